@@ -1,0 +1,72 @@
+// The scene machine, resource loading and the population of a new game's world.
+#include "game.h"
+
+#include <utility>
+
+namespace {
+
+constexpr const char kCharaPath[] = "data\\Chara.dds";
+constexpr const char kGaugePath[] = "data\\gauge.dds";
+constexpr std::int32_t kTextureFilter = 1;
+constexpr std::int32_t kFramesPerSecond = 60;
+constexpr std::int32_t kJoystick = 0;
+
+// A platform or bell at a random cell of the 32x24 grid.
+void appendOnGrid(WorldList& list, ObjectKind kind, Random& random) {
+    WorldObject& object = list.emplace_back();
+    object.y = 24 * random.r(20);
+    object.x = 32 * random.r(20);
+    object.kind = kind;
+    object.frame = random.r(4);
+}
+
+}  // namespace
+
+Game::Game(Services& services, std::string scoreFilePath)
+    : services_(services), scoreFilePath_(std::move(scoreFilePath)) {}
+
+std::int32_t Game::step() {
+    services_.input.poll(kJoystick);
+    services_.sound.beginFrame();
+    switch (scene) {
+        case Scene::StartOfPlay: startPlay(); break;
+        case Scene::Play: playFrame(); break;
+        case Scene::GameOver: gameOverFrame(); break;
+        case Scene::Title: titleFrame(); break;
+        case Scene::LoadResources: loadResources(); break;
+    }
+    return services_.pacer.waitNextFrame(kFramesPerSecond);
+}
+
+void Game::loadResources() {
+    charaTexture.reset();
+    gaugeTexture.reset();
+    charaTexture = services_.textures.load(kCharaPath, kTextureFilter);
+    gaugeTexture = services_.textures.load(kGaugePath, kTextureFilter);
+    services_.pacer.restart();
+    scene = Scene::Title;
+}
+
+void Game::releaseResources() {
+    charaTexture.reset();
+    gaugeTexture.reset();
+}
+
+void Game::populateWorld() {
+    blocks.clear();
+    for (std::int32_t i = 0; i < kStartBlocks; ++i) appendOnGrid(blocks, ObjectKind::Platform, random);
+    // The first block becomes a fixed platform under the player's start position.
+    WorldObject startPlatform;
+    startPlatform.x = Player::kStartX;
+    startPlatform.y = Player::kStartY + 32;
+    startPlatform.kind = ObjectKind::Platform;
+    startPlatform.frame = random.r(4);
+    blocks[0] = startPlatform;
+
+    bells.clear();
+    for (std::int32_t i = 0; i < kStartBells; ++i) appendOnGrid(bells, ObjectKind::Bell, random);
+}
+
+bool Game::jumpHeld() {
+    return services_.input.isPressed(buttons::kJump, buttons::kKeySet) != 0;
+}

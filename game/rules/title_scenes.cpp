@@ -1,0 +1,82 @@
+// The title screen, which shows the best record and starts a game, and the game-over screen,
+// which shows the frozen field and folds the finished game into the best record. Each takes
+// the jump button only after it has seen it released.
+#include <cstdio>
+
+#include "game.h"
+#include "score_file.h"
+#include "texts.h"
+
+namespace {
+
+constexpr std::uint32_t kClearTargetAndDepth = 3;
+constexpr std::uint32_t kBlack = 0xFF000000u;
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+constexpr std::uint32_t kBestLineShadow = 0xFFFF007Fu;
+constexpr std::uint32_t kTitleShadow = 0xFF0080FFu;
+constexpr std::int32_t kSmallFont = 16;
+constexpr std::int32_t kLargeFont = 64;
+
+}  // namespace
+
+void Game::titleFrame() {
+    GraphicsService& graphics = services_.graphics;
+    if (!titleShown) {
+        scorefile::readIntoRecord(scoreFilePath_, best);
+        titleShown = true;
+        graphics.beginScene();
+        graphics.clear(kClearTargetAndDepth, kBlack);
+        graphics.selectFont(kSmallFont);
+        graphics.drawText(50, 40, texts::kSubtitle, kWhite);
+        graphics.drawText(20, 460, texts::kTitleNotice, kWhite);
+        char bestLine[96];
+        std::snprintf(bestLine, sizeof bestLine, "HIGH-SCORE:%06u%09u  MAX CHAIN:%03u  ",
+                      best.scoreHigh, best.scoreLow, best.maxChain);
+        graphics.drawText(72, 302, bestLine, kBestLineShadow);
+        graphics.drawText(70, 300, bestLine, kWhite);
+        graphics.selectFont(kLargeFont);
+        graphics.drawText(3, 113, texts::kTitle, kTitleShadow);
+        graphics.drawText(0, 110, texts::kTitle, kWhite);
+        graphics.present();
+        graphics.endScene();
+    }
+    if (titleGuardArmed && !jumpHeld()) titleGuardArmed = false;
+    if (!titleGuardArmed && jumpHeld()) {
+        scene = Scene::StartOfPlay;
+        titleShown = false;
+        titleGuardArmed = true;
+        services_.pacer.restart();
+    }
+}
+
+void Game::gameOverFrame() {
+    if (gameOverGuardArmed && !jumpHeld()) gameOverGuardArmed = false;
+
+    GraphicsService& graphics = services_.graphics;
+    graphics.beginScene();
+    graphics.clear(kClearTargetAndDepth, kBlack);
+    graphics.selectFont(kSmallFont);
+    drawWorld();
+    drawStatusLine();
+    graphics.selectFont(kLargeFont);
+    graphics.drawText(100, 180, texts::kGameOver, kWhite);
+    graphics.present();
+    graphics.endScene();
+
+    if (!gameOverGuardArmed && jumpHeld()) {
+        mergeBest();
+        scorefile::writeScoreFile(scoreFilePath_, best);
+        scene = Scene::LoadResources;
+        gameOverGuardArmed = true;
+        services_.music.stop();
+    }
+}
+
+void Game::mergeBest() {
+    if (best.scoreHigh < player.scoreHigh ||
+        (best.scoreHigh == player.scoreHigh && best.scoreLow < player.scoreLow)) {
+        best.scoreHigh = player.scoreHigh;
+        best.scoreLow = player.scoreLow;
+    }
+    if (best.maxChain < player.maxChain) best.maxChain = player.maxChain;
+}

@@ -1,0 +1,103 @@
+// Animation, motion, respawn, spawn and drawing of world objects.
+#include "world_object.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr std::int32_t kCell = 32;
+constexpr std::int32_t kFadeStep = 3;
+constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+
+// Fields every reset clears.
+void clearMotion(WorldObject& object) {
+    object.dirX = 0;
+    object.speedY = 0;
+    object.tick = 0;
+    object.fade = 0;
+    object.collected = 0;
+}
+
+// Brings one object back if it left the field: first at the left, then at the bottom.
+template <class KindForIndex>
+void respawnList(WorldList& list, Random& random, KindForIndex kindForIndex) {
+    for (std::size_t index = 0; index < list.size(); ++index) {
+        WorldObject& object = list[index];
+        if (object.x < -kCell) {
+            object.x = kFieldWidth;
+            object.y = random.r(480);
+            object.frame = random.r(4);
+            clearMotion(object);
+            object.kind = kindForIndex(index);
+        }
+        if (object.y > kFieldHeight) {
+            object.y = -kCell * (random.r(5) + 1);
+            object.x = kCell * random.r(20);
+            object.frame = random.r(4);
+            clearMotion(object);
+            object.kind = kindForIndex(index);
+        }
+    }
+}
+
+}  // namespace
+
+void WorldObject::animate() {
+    ++tick;
+    if (tick > 5) {
+        tick = 0;
+        ++frame;
+    }
+    if (frame == 4) frame = 0;
+}
+
+void WorldObject::move(Random& random) {
+    x -= 1;
+    y += 2;
+    if (fade == 0) return;
+    fade -= kFadeStep;
+    if (fade > 0) return;
+    fade = 0;
+    y = random.r(640) - 180;
+    x = kFieldWidth;
+    dirX = 0;
+    speedY = 0;
+    tick = 0;
+    collected = 0;
+    kind = ObjectKind::Bell;
+    frame = random.r(4);
+}
+
+void WorldObject::draw(GraphicsService& graphics, const Texture* charaTexture) const {
+    if (fade != 0) {
+        char label[32];
+        std::snprintf(label, sizeof label, "%4d CHAIN!!", labelChain);
+        const std::uint32_t alpha = (static_cast<std::uint32_t>(fade) & 0xFFu) << 24;
+        graphics.drawText(labelX + 2, labelY + 2, label, alpha | 0x007FFFu);
+        graphics.drawText(labelX, labelY, label, alpha | 0xFFFFFFu);
+        return;
+    }
+    const std::int32_t column = static_cast<std::int32_t>(kind);
+    const SourceRect source{kCell * column, kCell * frame, kCell * column + kCell,
+                            kCell * frame + kCell};
+    graphics.drawSprite(x, y, source, charaTexture, kOpaqueWhite);
+}
+
+void respawnBlocks(WorldList& blocks, std::int32_t level, Random& random) {
+    respawnList(blocks, random, [level](std::size_t index) {
+        return static_cast<std::int64_t>(index) <= level ? ObjectKind::Hazard
+                                                          : ObjectKind::Platform;
+    });
+}
+
+void respawnBells(WorldList& bells, Random& random) {
+    respawnList(bells, random, [](std::size_t) { return ObjectKind::Bell; });
+}
+
+void spawnObject(WorldList& list, ObjectKind kind, Random& random) {
+    WorldObject& object = list.emplace_back();
+    object.x = kFieldWidth;
+    object.y = random.r(480);
+    object.kind = kind;
+    object.frame = random.r(4);
+}

@@ -1,0 +1,96 @@
+// Check value, parsing and formatting of score.dat, and the two reading rules.
+#include "score_file.h"
+
+#include <cstdio>
+
+#include "file_replace.h"
+
+namespace scorefile {
+
+std::uint32_t checkValue(const ScoreRecord& record) {
+    const std::uint32_t sum = record.scoreHigh * kCheckHighMultiplier + record.scoreLow +
+                              record.maxChain * kCheckChainMultiplier + kCheckAddend;
+    return sum % kCheckModulus;
+}
+
+namespace {
+
+bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+// Reads from a source of bytes that answers -1 at its end, so that a file is read as a
+// stream however much white space it holds.
+template <class NextByte>
+ScoreNumbers parseNumbers(NextByte nextByte) {
+    ScoreNumbers numbers;
+    int c = nextByte();
+    while (numbers.count < 4) {
+        while (isSpace(c)) c = nextByte();
+        if (!isDigit(c)) break;
+        std::uint64_t value = 0;
+        while (isDigit(c) && value <= UINT32_MAX) {
+            value = value * 10 + static_cast<std::uint64_t>(c - '0');
+            c = nextByte();
+        }
+        if (value > UINT32_MAX) break;
+        numbers.values[numbers.count++] = static_cast<std::uint32_t>(value);
+    }
+    return numbers;
+}
+
+ScoreNumbers readNumbersFrom(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return {};
+    const ScoreNumbers numbers = parseNumbers([file] { return std::fgetc(file); });
+    std::fclose(file);
+    return numbers;
+}
+
+}  // namespace
+
+ScoreNumbers parseScoreNumbers(std::string_view bytes) {
+    std::size_t pos = 0;
+    return parseNumbers([bytes, &pos]() -> int {
+        return pos < bytes.size() ? static_cast<unsigned char>(bytes[pos++]) : -1;
+    });
+}
+
+std::string formatScoreFile(const ScoreRecord& record) {
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, "%u\r\n%u\r\n%u\r\n%u", record.scoreHigh,
+                                     record.scoreLow, record.maxChain, checkValue(record));
+    return std::string(text, static_cast<std::size_t>(length));
+}
+
+void readIntoRecord(const std::string& path, ScoreRecord& record) {
+    const ScoreNumbers numbers = readNumbersFrom(path);
+    std::uint32_t* const fields[3] = {&record.scoreHigh, &record.scoreLow, &record.maxChain};
+    for (int i = 0; i < 3 && i < numbers.count; ++i) *fields[i] = numbers.values[i];
+    const std::uint32_t storedCheck = numbers.count == 4 ? numbers.values[3] : 0;
+    if (checkValue(record) != storedCheck) record = ScoreRecord{};
+}
+
+bool readVerified(const std::string& path, VerifiedScore& out) {
+    const ScoreNumbers numbers = readNumbersFrom(path);
+    if (numbers.count < 4) return false;
+    ScoreRecord record;
+    record.scoreHigh = numbers.values[0];
+    record.scoreLow = numbers.values[1];
+    record.maxChain = numbers.values[2];
+    if (checkValue(record) != numbers.values[3]) return false;
+    out.record = record;
+    out.check = numbers.values[3];
+    return true;
+}
+
+bool writeScoreFile(const std::string& path, const ScoreRecord& record) {
+    const std::string temporary = path + ".tmp";
+    if (!writeFileDurably(temporary, formatScoreFile(record))) return false;
+    if (!replaceFile(temporary, path)) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace scorefile

@@ -1,0 +1,117 @@
+// Doubles of the six game services that log every call, one line per call, in the format the
+// replay runner prints and the golden traces hold. Input answers come from a button mask set
+// for each step.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "services.h"
+
+// Collects the call lines of one or more steps.
+class CallLog {
+public:
+    void add(std::string line);
+    // Lines since the last take, each indented by two spaces and ending with LF.
+    std::string take();
+
+private:
+    std::string text_;
+};
+
+class RecordingGraphics final : public GraphicsService {
+public:
+    explicit RecordingGraphics(CallLog& log) : log_(log) {}
+    void beginScene() override;
+    void clear(std::uint32_t flags, std::uint32_t colour) override;
+    void applyRenderStates() override;
+    void selectFont(std::int32_t size) override;
+    void drawSprite(std::int32_t x, std::int32_t y, const SourceRect& source,
+                    const Texture* texture, std::uint32_t colour) override;
+    void drawText(std::int32_t x, std::int32_t y, const char* text, std::uint32_t colour) override;
+    void present() override;
+    void endScene() override;
+
+private:
+    CallLog& log_;
+};
+
+// A texture known by the path it was loaded from; logs its own destruction.
+class RecordingTexture final : public Texture {
+public:
+    RecordingTexture(CallLog& log, std::string path) : log_(log), path_(std::move(path)) {}
+    ~RecordingTexture() override;
+    const std::string& path() const { return path_; }
+
+private:
+    CallLog& log_;
+    std::string path_;
+};
+
+class RecordingTextureLoader final : public TextureLoader {
+public:
+    explicit RecordingTextureLoader(CallLog& log) : log_(log) {}
+    std::unique_ptr<Texture> load(const char* path, std::int32_t filter) override;
+
+private:
+    CallLog& log_;
+};
+
+// Logical buttons held during the current step, as a bit mask (bit n = button n).
+class ScriptedInput final : public InputService {
+public:
+    explicit ScriptedInput(CallLog& log) : log_(log) {}
+    void setHeld(std::uint32_t mask) { held_ = mask; }
+    void poll(std::int32_t joystick) override;
+    std::int32_t isPressed(std::int32_t button, std::int32_t keySet) override;
+
+private:
+    CallLog& log_;
+    std::uint32_t held_ = 0;
+};
+
+class RecordingSound final : public SoundService {
+public:
+    explicit RecordingSound(CallLog& log) : log_(log) {}
+    void beginFrame() override;
+    std::int32_t load(const char* name) override;
+    void play(const char* name) override;
+
+private:
+    CallLog& log_;
+};
+
+class RecordingMusic final : public MusicService {
+public:
+    explicit RecordingMusic(CallLog& log) : log_(log) {}
+    std::int32_t load(const char* name) override;
+    std::int32_t play() override;
+    void stop() override;
+
+private:
+    CallLog& log_;
+};
+
+class RecordingPacer final : public PacerService {
+public:
+    explicit RecordingPacer(CallLog& log) : log_(log) {}
+    std::int32_t waitNextFrame(std::int32_t fps) override;
+    void restart() override;
+
+private:
+    CallLog& log_;
+};
+
+// All six doubles over one log, with the Services view the rules take.
+struct RecordingServices {
+    CallLog log;
+    RecordingGraphics graphics{log};
+    RecordingTextureLoader textures{log};
+    ScriptedInput input{log};
+    RecordingSound sound{log};
+    RecordingMusic music{log};
+    RecordingPacer pacer{log};
+    Services services{graphics, textures, input, sound, music, pacer};
+};

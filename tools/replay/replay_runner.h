@@ -1,0 +1,19 @@
+// Runs the game rules over a replay script with recording services and writes the report:
+// a state line after start-up (step 0) and after every step, optionally preceded by the
+// service calls of that step, then one line per world object.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "game.h"
+#include "replay_script.h"
+
+// One state line, without its line end.
+std::string formatStateLine(std::uint64_t step, const Game& game);
+// The object lines of both lists, each with its line end.
+std::string formatObjectLines(const Game& game);
+
+// Runs `script` with score.dat at `scoreFilePath` and writes the report to `out`.
+void runReplay(const ReplayScript& script, bool withCalls, const std::string& scoreFilePath,
+               std::ostream& out);
