@@ -1,0 +1,184 @@
+#include "score_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "temp_dir.h"
+
+namespace {
+
+using scorefile::checkValue;
+
+// The check value computed independently: the weighted sum reduced modulo 2^32 by hand.
+std::uint32_t expectedCheck(std::uint64_t high, std::uint64_t low, std::uint64_t chain) {
+    const std::uint64_t sum = high * scorefile::kCheckHighMultiplier + low +
+                              chain * scorefile::kCheckChainMultiplier + scorefile::kCheckAddend;
+    return static_cast<std::uint32_t>(sum % (std::uint64_t{1} << 32)) % scorefile::kCheckModulus;
+}
+
+ScoreRecord record(std::uint32_t high, std::uint32_t low, std::uint32_t chain) {
+    ScoreRecord r;
+    r.scoreHigh = high;
+    r.scoreLow = low;
+    r.maxChain = chain;
+    return r;
+}
+
+std::string fileFor(const ScoreRecord& r) {
+    return std::to_string(r.scoreHigh) + "\r\n" + std::to_string(r.scoreLow) + "\r\n" +
+           std::to_string(r.maxChain) + "\r\n" + std::to_string(checkValue(r));
+}
+
+TEST(ScoreCheckValue, WrapsIn32BitsAndStaysBelowTheModulus) {
+    const ScoreRecord cases[] = {record(0, 0, 0), record(0, 1234, 12), record(1, 2345, 7),
+                                 record(4294967295u, 4294967295u, 4294967295u),
+                                 record(123456, 999999999, 65535)};
+    for (const ScoreRecord& r : cases) {
+        EXPECT_EQ(checkValue(r), expectedCheck(r.scoreHigh, r.scoreLow, r.maxChain));
+        EXPECT_LT(checkValue(r), scorefile::kCheckModulus);
+    }
+    // Every number weighs in: changing any one of them changes the check.
+    const ScoreRecord base = record(3, 500, 9);
+    EXPECT_NE(checkValue(base), checkValue(record(4, 500, 9)));
+    EXPECT_NE(checkValue(base), checkValue(record(3, 501, 9)));
+    EXPECT_NE(checkValue(base), checkValue(record(3, 500, 10)));
+}
+
+TEST(ScoreFileFormat, IsFourDecimalNumbersWithCrLfAndNoFinalLineEnd) {
+    const std::string bytes = scorefile::formatScoreFile(record(0, 1234, 12));
+    EXPECT_EQ(bytes, "0\r\n1234\r\n12\r\n" + std::to_string(expectedCheck(0, 1234, 12)));
+    EXPECT_EQ(scorefile::formatScoreFile(record(4294967295u, 0, 1)).substr(0, 15),
+              "4294967295\r\n0\r\n");
+}
+
+struct ParseCase {
+    const char* bytes;
+    int count;
+    std::uint32_t values[4];
+};
+
+TEST(ScoreFileParse, ReadsUpToFourNumbersAndStopsAtTheFirstUnreadable) {
+    const ParseCase cases[] = {
+        {"1\r\n2\r\n3\r\n4", 4, {1, 2, 3, 4}},
+        {"1\n2\n3\n4\n", 4, {1, 2, 3, 4}},           // LF only, line end after the last
+        {"  1 \t2\r\n\r\n3   4 5 6", 4, {1, 2, 3, 4}},  // any white space; extra numbers ignored
+        {"1\r\n2\r\n3", 3, {1, 2, 3, 0}},
+        {"", 0, {0, 0, 0, 0}},
+        {"\r\n\r\n", 0, {0, 0, 0, 0}},
+        {"12x\r\n5", 1, {12, 0, 0, 0}},              // stops at a byte that is not a digit
+        {"-1\r\n2", 0, {0, 0, 0, 0}},                // no signs
+        {"4294967295\n1", 2, {4294967295u, 1, 0, 0}},
+        {"4294967296\n1", 0, {0, 0, 0, 0}},          // beyond 32 bits is not a number
+        {"7\n99999999999999999999999999\n", 1, {7, 0, 0, 0}},
+        {"00012\n0", 2, {12, 0, 0, 0}},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const scorefile::ScoreNumbers numbers = scorefile::parseScoreNumbers(c.bytes);
+        ASSERT_EQ(numbers.count, c.count);
+        for (int i = 0; i < c.count; ++i) EXPECT_EQ(numbers.values[i], c.values[i]);
+    }
+}
+
+class ScoreFileOnDisk : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string path = dir.file("score.dat");
+};
+
+TEST_F(ScoreFileOnDisk, WrittenRecordReadsBackAndPassesTheCheck) {
+    const ScoreRecord written = record(2, 345678901, 42);
+    ASSERT_TRUE(scorefile::writeScoreFile(path, written));
+    EXPECT_EQ(dir.read("score.dat"), scorefile::formatScoreFile(written));
+
+    ScoreRecord game;
+    scorefile::readIntoRecord(path, game);
+    EXPECT_EQ(game, written);
+
+    scorefile::VerifiedScore verified;
+    ASSERT_TRUE(scorefile::readVerified(path, verified));
+    EXPECT_EQ(verified.record, written);
+    EXPECT_EQ(verified.check, checkValue(written));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+TEST_F(ScoreFileOnDisk, DamagedOrMissingFileReadsAsZeros) {
+    const ScoreRecord good = record(1, 2, 3);
+    const std::string goodFile = fileFor(good);
+    const std::string cases[] = {
+        "1\r\n2\r\n3",                                 // three numbers, no check
+        "1\r\n2\r\n4\r\n" + std::to_string(checkValue(good)),  // a record digit altered
+        "1\r\n2\r\n3\r\n" + std::to_string(checkValue(good) + 1),  // the check altered
+        "garbage",
+        "",
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes);
+        dir.write("score.dat", bytes);
+        ScoreRecord game = record(7, 8, 9);
+        scorefile::readIntoRecord(path, game);
+        EXPECT_EQ(game, ScoreRecord{});
+        scorefile::VerifiedScore verified;
+        EXPECT_FALSE(scorefile::readVerified(path, verified));
+    }
+
+    std::filesystem::remove(path);
+    ScoreRecord game = record(7, 8, 9);
+    scorefile::readIntoRecord(path, game);
+    EXPECT_EQ(game, ScoreRecord{});
+    scorefile::VerifiedScore verified;
+    EXPECT_FALSE(scorefile::readVerified(path, verified));
+}
+
+TEST_F(ScoreFileOnDisk, LineEndsDoNotMatter) {
+    const ScoreRecord good = record(0, 1234, 12);
+    const std::string check = std::to_string(checkValue(good));
+    for (const std::string& bytes : {"0\n1234\n12\n" + check, "0\r\n1234\r\n12\r\n" + check + "\r\n",
+                                     " 0 1234 12 " + check + " trailing words"}) {
+        dir.write("score.dat", bytes);
+        ScoreRecord game;
+        scorefile::readIntoRecord(path, game);
+        EXPECT_EQ(game, good);
+    }
+}
+
+TEST_F(ScoreFileOnDisk, NumbersThatCannotBeReadKeepTheRecordsEarlierValues) {
+    // Two numbers are read into high and low; the chain keeps its earlier value, and the check
+    // compared is 0. Choose the low part so that this mixed record's check is exactly 0: then
+    // the record survives and shows which fields came from where.
+    const std::uint32_t high = 5;
+    const std::uint32_t earlierChain = 77;
+    const std::uint32_t low = 0u - (high * scorefile::kCheckHighMultiplier +
+                                    earlierChain * scorefile::kCheckChainMultiplier +
+                                    scorefile::kCheckAddend);
+    ASSERT_EQ(checkValue(record(high, low, earlierChain)), 0u);
+    dir.write("score.dat", std::to_string(high) + "\r\n" + std::to_string(low) + "\r\nbad");
+
+    ScoreRecord game = record(1, 2, earlierChain);
+    scorefile::readIntoRecord(path, game);
+    EXPECT_EQ(game, record(high, low, earlierChain));
+}
+
+TEST_F(ScoreFileOnDisk, FailedWriteLeavesTheOldFileUntouched) {
+    const ScoreRecord old = record(0, 999, 5);
+    ASSERT_TRUE(scorefile::writeScoreFile(path, old));
+    const std::string before = dir.read("score.dat");
+
+    // A directory where the temporary file would go makes the write fail.
+    std::filesystem::create_directory(path + ".tmp");
+    EXPECT_FALSE(scorefile::writeScoreFile(path, record(1, 1, 1)));
+    EXPECT_EQ(dir.read("score.dat"), before);
+    EXPECT_TRUE(std::filesystem::is_directory(path + ".tmp"));
+
+    EXPECT_FALSE(scorefile::writeScoreFile(dir.file("no-such-dir/score.dat"), old));
+}
+
+TEST_F(ScoreFileOnDisk, RewriteReplacesTheWholeFile) {
+    ASSERT_TRUE(scorefile::writeScoreFile(path, record(123456, 999999999, 65535)));
+    const ScoreRecord shorter = record(0, 0, 0);
+    ASSERT_TRUE(scorefile::writeScoreFile(path, shorter));
+    EXPECT_EQ(dir.read("score.dat"), scorefile::formatScoreFile(shorter));
+}
+
+}  // namespace
