@@ -1,0 +1,85 @@
+// Verifying the record and assembling the request address.
+#include "ranking_address.h"
+
+#include "ranking_limits.h"
+#include "url_escape.h"
+
+namespace {
+
+// Sent in place of an empty comment: the full-width space (U+3000) in code page 932.
+constexpr std::string_view kFullWidthSpace = "\x81\x40";
+
+// The dialog's texts are zero-terminated; whatever follows a zero byte is not part of them.
+std::string_view beforeZero(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+std::string_view cutAfter(std::string_view text, std::size_t maxBytes) {
+    return text.substr(0, maxBytes);
+}
+
+}  // namespace
+
+std::string formatScoreValue(std::uint32_t scoreHigh, std::uint32_t scoreLow) {
+    std::string low = std::to_string(scoreLow);
+    if (scoreHigh == 0) return low;
+    constexpr std::size_t kLowPartDigits = 9;
+    if (low.size() < kLowPartDigits) low.insert(0, kLowPartDigits - low.size(), '0');
+    return std::to_string(scoreHigh) + low;
+}
+
+std::optional<scorefile::VerifiedScore> verifyScoreFile(std::optional<std::string_view> bytes) {
+    if (!bytes) return std::nullopt;
+    const scorefile::ScoreNumbers numbers = scorefile::parseScoreNumbers(*bytes);
+    if (numbers.count < 4) return std::nullopt;
+    scorefile::VerifiedScore score;
+    score.record.scoreHigh = numbers.values[0];
+    score.record.scoreLow = numbers.values[1];
+    score.record.maxChain = numbers.values[2];
+    score.check = numbers.values[3];
+    if (scorefile::checkValue(score.record) != score.check) return std::nullopt;
+    return score;
+}
+
+std::string buildRankingAddress(std::string_view scriptAddress, std::string_view name,
+                                std::string_view comment, const scorefile::VerifiedScore& score) {
+    std::string address(scriptAddress);
+    address += "?v2=";
+    appendUrlEscaped(cutAfter(beforeZero(name), kNameMaxBytes), address);
+    address += "&v1=";
+    address += formatScoreValue(score.record.scoreHigh, score.record.scoreLow);
+    address += "&v3=";
+    address += std::to_string(score.record.maxChain);
+    address += "&v4=";
+    address += std::to_string(score.check);
+    address += "&v5=";
+    std::string_view commentText = beforeZero(comment);
+    if (commentText.empty()) commentText = kFullWidthSpace;
+    appendUrlEscaped(cutAfter(commentText, kCommentMaxBytes), address);
+    // Only a script address beyond its limit can make the request outgrow the buffer.
+    if (address.size() > kAddressBufferBytes - 1) address.resize(kAddressBufferBytes - 1);
+    return address;
+}
+
+RankingRequest makeRankingRequest(std::string_view scriptAddress, const RankingInputs& inputs) {
+    const std::string name = inputs.readName();
+    if (beforeZero(name).empty()) return {RankingOutcome::NameEmpty, {}};
+    const std::optional<std::string> scoreFile = inputs.readScoreFile();
+    const std::optional<scorefile::VerifiedScore> score =
+        verifyScoreFile(scoreFile ? std::optional<std::string_view>(*scoreFile) : std::nullopt);
+    if (!score) return {RankingOutcome::BadScore, {}};
+    const std::string comment = inputs.readComment();
+    return {RankingOutcome::Ready, buildRankingAddress(scriptAddress, name, comment, *score)};
+}
+
+RankingRequest makeRankingRequest(std::string_view scriptAddress, std::string_view name,
+                                  std::string_view comment,
+                                  std::optional<std::string_view> scoreFile) {
+    const RankingInputs inputs{
+        [name] { return std::string(name); },
+        [scoreFile]() -> std::optional<std::string> {
+            if (!scoreFile) return std::nullopt;
+            return std::string(*scoreFile);
+        },
+        [comment] { return std::string(comment); },
+    };
+    return makeRankingRequest(scriptAddress, inputs);
+}
