@@ -1,0 +1,29 @@
+// The replaced global allocator behind largest_allocation.h. Kept in a file of its own that
+// allocates nothing, so no call site here pairs it with anything but itself.
+#include "largest_allocation.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+bool watching = false;
+std::size_t largest = 0;
+}  // namespace
+
+void startWatchingAllocations() {
+    largest = 0;
+    watching = true;
+}
+
+std::size_t stopWatchingAllocations() {
+    watching = false;
+    return largest;
+}
+
+void* operator new(std::size_t size) {
+    if (watching && size > largest) largest = size;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
