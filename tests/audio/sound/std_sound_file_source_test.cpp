@@ -32,7 +32,7 @@ TEST(ToPlatformSoundPath, MapsBackslashSeparatorsButNotDoubleByteCharacters) {
     }
 }
 
-class StdFileSourceTest : public ::testing::Test {
+class StdSoundFileSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root = fs::temp_directory_path() /
@@ -59,7 +59,7 @@ protected:
     StdSoundFileSource source;
 };
 
-TEST_F(StdFileSourceTest, ReadsEveryByteOfAFileNamedWithBackslashes) {
+TEST_F(StdSoundFileSourceTest, ReadsEveryByteOfAFileNamedWithBackslashes) {
     std::string bytes(200 * 1024, '\0');  // more than one read block, with zeros and CR LF
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 256);
     write(root / "data" / "bell10.wav", bytes);
@@ -69,14 +69,14 @@ TEST_F(StdFileSourceTest, ReadsEveryByteOfAFileNamedWithBackslashes) {
     EXPECT_EQ(std::string(read->begin(), read->end()), bytes);
 }
 
-TEST_F(StdFileSourceTest, EmptyFileIsReadAsNoBytes) {
+TEST_F(StdSoundFileSourceTest, EmptyFileIsReadAsNoBytes) {
     write(root / "data" / "empty.wav", "");
     const auto read = source.readAll(gameName("data\\empty.wav"));
     ASSERT_TRUE(read.has_value());
     EXPECT_TRUE(read->empty());
 }
 
-TEST_F(StdFileSourceTest, MissingFileOrFolderCannotBeRead) {
+TEST_F(StdSoundFileSourceTest, MissingFileOrFolderCannotBeRead) {
     EXPECT_FALSE(source.readAll(gameName("data\\missing.wav")).has_value());
     EXPECT_FALSE(source.readAll(gameName("data")).has_value());
 }
