@@ -27,15 +27,8 @@ std::string formatScoreValue(std::uint32_t scoreHigh, std::uint32_t scoreLow) {
 }
 
 std::optional<scorefile::VerifiedScore> verifyScoreFile(std::optional<std::string_view> bytes) {
-    if (!bytes) return std::nullopt;
-    const scorefile::ScoreNumbers numbers = scorefile::parseScoreNumbers(*bytes);
-    if (numbers.count < 4) return std::nullopt;
     scorefile::VerifiedScore score;
-    score.record.scoreHigh = numbers.values[0];
-    score.record.scoreLow = numbers.values[1];
-    score.record.maxChain = numbers.values[2];
-    score.check = numbers.values[3];
-    if (scorefile::checkValue(score.record) != score.check) return std::nullopt;
+    if (!bytes || !scorefile::verifyScoreBytes(*bytes, score)) return std::nullopt;
     return score;
 }
 

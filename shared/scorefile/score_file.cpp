@@ -70,8 +70,9 @@ void readIntoRecord(const std::string& path, ScoreRecord& record) {
     if (checkValue(record) != storedCheck) record = ScoreRecord{};
 }
 
-bool readVerified(const std::string& path, VerifiedScore& out) {
-    const ScoreNumbers numbers = readNumbersFrom(path);
+namespace {
+
+bool verifyNumbers(const ScoreNumbers& numbers, VerifiedScore& out) {
     if (numbers.count < 4) return false;
     ScoreRecord record;
     record.scoreHigh = numbers.values[0];
@@ -82,6 +83,33 @@ bool readVerified(const std::string& path, VerifiedScore& out) {
     out.check = numbers.values[3];
     return true;
 }
+
+}  // namespace
+
+bool readVerified(const std::string& path, VerifiedScore& out) {
+    return verifyNumbers(readNumbersFrom(path), out);
+}
+
+bool verifyScoreBytes(std::string_view bytes, VerifiedScore& out) {
+    return verifyNumbers(parseScoreNumbers(bytes), out);
+}
+
+namespace {
+
+// Creates or truncates `path`, writes `bytes` exactly and forces them to the disk. On failure
+// the file is removed again, so no partial file is left behind.
+bool writeFileDurably(const std::string& path, std::string_view bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = std::fflush(file) == 0 && ok;
+    ok = ok && flushToDisk(file);
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok) std::remove(path.c_str());
+    return ok;
+}
+
+}  // namespace
 
 bool writeScoreFile(const std::string& path, const ScoreRecord& record) {
     const std::string temporary = path + ".tmp";

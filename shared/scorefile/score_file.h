@@ -50,6 +50,8 @@ struct VerifiedScore {
     std::uint32_t check = 0;
 };
 bool readVerified(const std::string& path, VerifiedScore& out);
+// The same rule on a file's bytes already read.
+bool verifyScoreBytes(std::string_view bytes, VerifiedScore& out);
 
 // Writes the record with its check value. The bytes go to a temporary file beside `path`,
 // which then replaces `path` in one step, so a failed write leaves the old file as it was.
