@@ -8,4 +8,4 @@ add_library(music_logic STATIC
     ${CMAKE_CURRENT_SOURCE_DIR}/midi/sequencer.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/midi/tempo_map.cpp)
 target_include_directories(music_logic PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(music_logic PUBLIC game_rules PRIVATE project_warnings)
+target_link_libraries(music_logic PUBLIC game_rules audio_files PRIVATE project_warnings)

@@ -18,10 +18,6 @@ public:
                                                               std::size_t maxBytes) = 0;
 };
 
-// The name as this platform's file system spells it: backslashes become slashes except on
-// Windows, which takes the name as it is.
-std::string platformPath(const std::string& name);
-
 // Reads files relative to the current directory with the standard library's streams.
 class DiskFileReader final : public MusicFileReader {
 public:

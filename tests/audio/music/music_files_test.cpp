@@ -34,11 +34,6 @@ protected:
 };
 
 #ifndef _WIN32
-TEST(PlatformPathTest, BackslashesBecomeSlashes) {
-    EXPECT_EQ(midi::platformPath("data\\bgm00.mid"), "data/bgm00.mid");
-    EXPECT_EQ(midi::platformPath("bgm.mid"), "bgm.mid");
-}
-
 TEST_F(DiskFileReaderTest, ReadsTheWholeFileUnderItsBackslashName) {
     const std::vector<std::uint8_t> bytes = {'M', 'T', 'h', 'd', 0x00, 0xFF, 0x0D, 0x0A, 0x1A};
     write(base / "data" / "bgm00.mid", bytes);

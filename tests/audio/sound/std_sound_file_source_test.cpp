@@ -1,6 +1,8 @@
 // Whole-file reads through the C library, with names written with backslash separators.
 #include "std_sound_file_source.h"
 
+#include "data_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,7 +15,7 @@ namespace fs = std::filesystem;
 
 constexpr char kSeparator = static_cast<char>(fs::path::preferred_separator);
 
-TEST(ToPlatformSoundPath, MapsBackslashSeparatorsButNotDoubleByteCharacters) {
+TEST(ToPlatformPath, MapsBackslashSeparatorsButNotDoubleByteCharacters) {
     const std::string sep(1, kSeparator);
     struct Case {
         std::string name;
@@ -28,7 +30,7 @@ TEST(ToPlatformSoundPath, MapsBackslashSeparatorsButNotDoubleByteCharacters) {
         {"\x83\x5C\\x.wav", "\x83\x5C" + sep + "x.wav"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(toPlatformSoundPath(c.name), c.path) << c.name;
+        EXPECT_EQ(toPlatformPath(c.name), c.path) << c.name;
     }
 }
 
