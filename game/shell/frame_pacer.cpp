@@ -1,3 +1,5 @@
+// Frame pacing against a cumulative deadline, the single-instance mutex and the seeding of
+// the game's random generator.
 #include "frame_pacer.h"
 
 #include "whole_milliseconds.h"
