@@ -11,3 +11,6 @@ workdir="$root/build/native/play"
 mkdir -p "$workdir"
 cd "$workdir"
 "$root/build/native/tools/replay/game-sim" < "$root/tools/replay/demo.replay"
+echo "score.dat after the demo game (high, low, chain, check):"
+tr '\r' ' ' < score.dat
+echo
