@@ -3,10 +3,11 @@
 
 #include <utility>
 
+#include "data_files.h"
+#include "screen.h"
+
 namespace {
 
-constexpr const char kCharaPath[] = "data\\Chara.dds";
-constexpr const char kGaugePath[] = "data\\gauge.dds";
 constexpr std::int32_t kTextureFilter = 1;
 constexpr std::int32_t kFramesPerSecond = 60;
 constexpr std::int32_t kJoystick = 0;
@@ -41,8 +42,8 @@ std::int32_t Game::step() {
 void Game::loadResources() {
     charaTexture.reset();
     gaugeTexture.reset();
-    charaTexture = services_.textures.load(kCharaPath, kTextureFilter);
-    gaugeTexture = services_.textures.load(kGaugePath, kTextureFilter);
+    charaTexture = services_.textures.load(data_files::kChara, kTextureFilter);
+    gaugeTexture = services_.textures.load(data_files::kGauge, kTextureFilter);
     services_.pacer.restart();
     scene = Scene::Title;
 }
@@ -58,7 +59,7 @@ void Game::populateWorld() {
     // The first block becomes a fixed platform under the player's start position.
     WorldObject startPlatform;
     startPlatform.x = Player::kStartX;
-    startPlatform.y = Player::kStartY + 32;
+    startPlatform.y = Player::kStartY + kCell;
     startPlatform.kind = ObjectKind::Platform;
     startPlatform.frame = random.r(4);
     blocks[0] = startPlatform;

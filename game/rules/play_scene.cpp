@@ -3,25 +3,21 @@
 
 #include <cstdio>
 
+#include "data_files.h"
+#include "screen.h"
+
 namespace {
 
-constexpr std::uint32_t kClearTargetAndDepth = 3;
-constexpr std::uint32_t kBlack = 0xFF000000u;
-constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr std::uint32_t kStatusShadow = 0xFFFF007Fu;
-constexpr std::int32_t kSmallFont = 16;
 
 constexpr std::int32_t kHazardReach = 12;   // closer than this on both axes ends the game
 constexpr std::int32_t kPlatformReach = 30;  // horizontal reach of landing and riding
 constexpr std::int32_t kBellReach = 25;      // closer than this on both axes takes a bell
-constexpr std::int32_t kCell = 32;
 constexpr std::int32_t kFramesPerLevel = 400;  // the level rises when the counter exceeds it
 constexpr std::int32_t kFirstHazardSpawnLevel = 25;
 constexpr std::int32_t kBellSpawnPeriod = 75;
 constexpr std::int32_t kLastBellSpawnLevel = 17;
 constexpr std::int32_t kFallLimitY = 490;
-
-constexpr const char kMusicPath[] = "data\\bgm00.mid";
 
 // Closer than `reach` on one axis: a + reach > b and a < b + reach.
 bool within(std::int32_t a, std::int32_t b, std::int32_t reach) {
@@ -31,10 +27,11 @@ bool within(std::int32_t a, std::int32_t b, std::int32_t reach) {
 }  // namespace
 
 void Game::startPlay() {
-    for (const char* name : {sounds::kCrash, sounds::kFall, sounds::kBell, sounds::kJump}) {
+    for (const char* name : {data_files::kCrashSound, data_files::kFallSound,
+                             data_files::kBellSound, data_files::kJumpSound}) {
         services_.sound.load(name);
     }
-    services_.music.load(kMusicPath);
+    services_.music.load(data_files::kMusic);
     services_.music.play();
     player.reset();
     populateWorld();
@@ -47,8 +44,7 @@ void Game::startPlay() {
 
 void Game::playFrame() {
     GraphicsService& graphics = services_.graphics;
-    graphics.beginScene();
-    graphics.clear(kClearTargetAndDepth, kBlack);
+    openFrame(graphics);
 
     player.update(services_.input, services_.sound);
 
@@ -69,7 +65,7 @@ void Game::playFrame() {
         if (within(player.x, object.x, kHazardReach) && within(player.y, object.y, kHazardReach) &&
             object.kind == ObjectKind::Hazard) {
             scene = Scene::GameOver;
-            services_.sound.play(sounds::kCrash);
+            services_.sound.play(data_files::kCrashSound);
             break;
         }
     }
@@ -101,7 +97,7 @@ void Game::playFrame() {
             !within(player.x, bell.x, kBellReach) || !within(player.y, bell.y, kBellReach)) {
             continue;
         }
-        services_.sound.play(sounds::kBell);
+        services_.sound.play(data_files::kBellSound);
         ++player.chain;
         if (player.maxChain < player.chain) player.maxChain = player.chain;
         player.addScore(player.chain * static_cast<std::uint32_t>(level));
@@ -133,16 +129,15 @@ void Game::playFrame() {
 
     if (player.y > kFallLimitY) {
         scene = Scene::GameOver;
-        services_.sound.play(sounds::kFall);
+        services_.sound.play(data_files::kFallSound);
     }
 
     drawWorld();
     for (std::int32_t i = 0; i < player.gauge; ++i) {
-        graphics.drawSprite(8 * i, 460, SourceRect{0, 0, 8, 8}, gaugeTexture.get(), kWhite);
+        graphics.drawSprite(8 * i, 460, SourceRect{0, 0, 8, 8}, gaugeTexture.get(), kOpaqueWhite);
     }
     drawStatusLine();
-    graphics.present();
-    graphics.endScene();
+    closeFrame(graphics);
 }
 
 void Game::drawWorld() {
@@ -156,5 +151,5 @@ void Game::drawStatusLine() {
     std::snprintf(line, sizeof line, "SCORE:%06u%09u  MAX CHAIN:%04u  LEVEL:%02d", player.scoreHigh,
                   player.scoreLow, player.maxChain, level);
     services_.graphics.drawText(243, 462, line, kStatusShadow);
-    services_.graphics.drawText(240, 460, line, kWhite);
+    services_.graphics.drawText(240, 460, line, kOpaqueWhite);
 }

@@ -1,10 +1,12 @@
 // Per-frame movement, landing, scoring and drawing of the player.
 #include "player.h"
 
+#include "data_files.h"
+#include "screen.h"
+
 namespace {
 
-constexpr std::int32_t kCell = 32;
-constexpr std::int32_t kRightmostX = 608;  // keeps the cell inside the 640-pixel field
+constexpr std::int32_t kRightmostX = kFieldWidth - kCell;  // keeps the cell inside the field
 constexpr std::uint32_t kMaxPointsPerAddition = 100000000u;
 constexpr std::uint32_t kLowPartLimit = 1000000000u;
 
@@ -43,7 +45,7 @@ void Player::update(InputService& input, SoundService& sound) {
         speedY = -3;
         fallTick = 0;
         standing = false;
-        if (jumpHeldFrames == 0) sound.play(sounds::kJump);
+        if (jumpHeldFrames == 0) sound.play(data_files::kJumpSound);
         ++jumpHeldFrames;
     }
     if (!jumpHeld && gauge >= 1 && gauge <= 3) gauge = 0;  // a remnant is lost on release
@@ -98,5 +100,5 @@ void Player::draw(GraphicsService& graphics, const Texture* charaTexture) {
     }
     if (animFrame == 4) animFrame = 0;
     const SourceRect source{0, kCell * animFrame, kCell, kCell * animFrame + kCell};
-    graphics.drawSprite(x, y, source, charaTexture, 0xFFFFFFFFu);
+    graphics.drawSprite(x, y, source, charaTexture, kOpaqueWhite);
 }

@@ -42,10 +42,3 @@ struct Player : SpriteObject {
     // Advances the player's own animation and draws its cell.
     void draw(GraphicsService& graphics, const Texture* charaTexture);
 };
-
-namespace sounds {
-inline constexpr const char kCrash[] = "data\\crash16_c.wav";
-inline constexpr const char kFall[] = "data\\fall00.wav";
-inline constexpr const char kBell[] = "data\\bell10.wav";
-inline constexpr const char kJump[] = "data\\pyoro26.wav";
-}  // namespace sounds

@@ -5,17 +5,13 @@
 
 #include "game.h"
 #include "score_file.h"
+#include "screen.h"
 #include "texts.h"
 
 namespace {
 
-constexpr std::uint32_t kClearTargetAndDepth = 3;
-constexpr std::uint32_t kBlack = 0xFF000000u;
-constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr std::uint32_t kBestLineShadow = 0xFFFF007Fu;
 constexpr std::uint32_t kTitleShadow = 0xFF0080FFu;
-constexpr std::int32_t kSmallFont = 16;
-constexpr std::int32_t kLargeFont = 64;
 
 }  // namespace
 
@@ -24,21 +20,19 @@ void Game::titleFrame() {
     if (!titleShown) {
         scorefile::readIntoRecord(scoreFilePath_, best);
         titleShown = true;
-        graphics.beginScene();
-        graphics.clear(kClearTargetAndDepth, kBlack);
+        openFrame(graphics);
         graphics.selectFont(kSmallFont);
-        graphics.drawText(50, 40, texts::kSubtitle, kWhite);
-        graphics.drawText(20, 460, texts::kTitleNotice, kWhite);
+        graphics.drawText(50, 40, texts::kSubtitle, kOpaqueWhite);
+        graphics.drawText(20, 460, texts::kTitleNotice, kOpaqueWhite);
         char bestLine[96];
         std::snprintf(bestLine, sizeof bestLine, "HIGH-SCORE:%06u%09u  MAX CHAIN:%03u  ",
                       best.scoreHigh, best.scoreLow, best.maxChain);
         graphics.drawText(72, 302, bestLine, kBestLineShadow);
-        graphics.drawText(70, 300, bestLine, kWhite);
+        graphics.drawText(70, 300, bestLine, kOpaqueWhite);
         graphics.selectFont(kLargeFont);
         graphics.drawText(3, 113, texts::kTitle, kTitleShadow);
-        graphics.drawText(0, 110, texts::kTitle, kWhite);
-        graphics.present();
-        graphics.endScene();
+        graphics.drawText(0, 110, texts::kTitle, kOpaqueWhite);
+        closeFrame(graphics);
     }
     if (titleGuardArmed && !jumpHeld()) titleGuardArmed = false;
     if (!titleGuardArmed && jumpHeld()) {
@@ -53,15 +47,13 @@ void Game::gameOverFrame() {
     if (gameOverGuardArmed && !jumpHeld()) gameOverGuardArmed = false;
 
     GraphicsService& graphics = services_.graphics;
-    graphics.beginScene();
-    graphics.clear(kClearTargetAndDepth, kBlack);
+    openFrame(graphics);
     graphics.selectFont(kSmallFont);
     drawWorld();
     drawStatusLine();
     graphics.selectFont(kLargeFont);
-    graphics.drawText(100, 180, texts::kGameOver, kWhite);
-    graphics.present();
-    graphics.endScene();
+    graphics.drawText(100, 180, texts::kGameOver, kOpaqueWhite);
+    closeFrame(graphics);
 
     if (!gameOverGuardArmed && jumpHeld()) {
         mergeBest();

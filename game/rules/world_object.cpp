@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
+#include "screen.h"
+
 namespace {
 
-constexpr std::int32_t kCell = 32;
 constexpr std::int32_t kFadeStep = 3;
-constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
 // Fields every reset clears.
 void clearMotion(WorldObject& object) {

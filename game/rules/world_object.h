@@ -40,10 +40,6 @@ struct WorldObject : SpriteObject {
 
 using WorldList = std::vector<WorldObject>;
 
-// Field edges that send an object back.
-inline constexpr std::int32_t kFieldWidth = 640;
-inline constexpr std::int32_t kFieldHeight = 480;
-
 // Brings back, in index order, every object that left the field at the left or the bottom.
 // In `bells` they come back as bells; in `blocks` as hazards up to index `level`, else platforms.
 void respawnBlocks(WorldList& blocks, std::int32_t level, Random& random);
