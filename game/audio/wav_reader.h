@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "wave_format.h"
 
@@ -28,4 +29,6 @@ struct WavContents {
 // - its declared length must be in the file; otherwise → kShortData.
 // Declared lengths are never trusted: nothing is read past the file's bytes, and lengths
 // up to 2^32 - 1 are handled without overflow and without allocating anything.
+// `samples` points into `file`, which must outlive the result.
 WavContents readWav(std::span<const std::uint8_t> file);
+WavContents readWav(std::vector<std::uint8_t>&& temporaryFile) = delete;

@@ -124,8 +124,8 @@ TEST(WavReader, ReportsTheFirstStepThatFailsOrTheSamples) {
 TEST(WavReader, DecodesTheFormatRecordLittleEndian) {
     const Bytes format =
         cat({le16(1), le16(2), le32(44100), le32(176400), le16(4), le16(16), le16(0xBEEF)});
-    const WavContents contents =
-        readWav(riff("WAVE", cat({chunk("fmt ", format), chunk("data", {1, 2, 3, 4})})));
+    const Bytes file = riff("WAVE", cat({chunk("fmt ", format), chunk("data", {1, 2, 3, 4})}));
+    const WavContents contents = readWav(file);
     ASSERT_EQ(contents.result, sound_load::kLoaded);
     EXPECT_EQ(contents.format.formatTag, 1);
     EXPECT_EQ(contents.format.channels, 2);
@@ -140,9 +140,9 @@ TEST(WavReader, DecodesTheFormatRecordLittleEndian) {
 // header become the extra size, which nothing interprets, and the search for "data" still
 // starts at the chunk's declared end.
 TEST(WavReader, SixteenByteFormatChunkTakesTheNextTwoBytesAsExtraSize) {
-    const WavContents contents = readWav(riff(
-        "WAVE",
-        cat({chunk("fmt ", fmt16({.channels = 2, .bits = 16})), chunk("data", {5, 6, 7, 8})})));
+    const Bytes file = riff(
+        "WAVE", cat({chunk("fmt ", fmt16({.channels = 2, .bits = 16})), chunk("data", {5, 6, 7, 8})}));
+    const WavContents contents = readWav(file);
     ASSERT_EQ(contents.result, sound_load::kLoaded);
     EXPECT_EQ(contents.format.channels, 2);
     EXPECT_EQ(contents.format.bitsPerSample, 16);
