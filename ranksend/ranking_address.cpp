@@ -55,9 +55,7 @@ std::string buildRankingAddress(std::string_view scriptAddress, std::string_view
 RankingRequest makeRankingRequest(std::string_view scriptAddress, const RankingInputs& inputs) {
     const std::string name = inputs.readName();
     if (beforeZero(name).empty()) return {RankingOutcome::NameEmpty, {}};
-    const std::optional<std::string> scoreFile = inputs.readScoreFile();
-    const std::optional<scorefile::VerifiedScore> score =
-        verifyScoreFile(scoreFile ? std::optional<std::string_view>(*scoreFile) : std::nullopt);
+    const std::optional<scorefile::VerifiedScore> score = inputs.readVerifiedScore();
     if (!score) return {RankingOutcome::BadScore, {}};
     const std::string comment = inputs.readComment();
     return {RankingOutcome::Ready, buildRankingAddress(scriptAddress, name, comment, *score)};
@@ -68,10 +66,7 @@ RankingRequest makeRankingRequest(std::string_view scriptAddress, std::string_vi
                                   std::optional<std::string_view> scoreFile) {
     const RankingInputs inputs{
         [name] { return std::string(name); },
-        [scoreFile]() -> std::optional<std::string> {
-            if (!scoreFile) return std::nullopt;
-            return std::string(*scoreFile);
-        },
+        [scoreFile] { return verifyScoreFile(scoreFile); },
         [comment] { return std::string(comment); },
     };
     return makeRankingRequest(scriptAddress, inputs);

@@ -41,7 +41,8 @@ struct RankingRequest {
 // this order, so that an empty name never causes score.dat to be read.
 struct RankingInputs {
     std::function<std::string()> readName;
-    std::function<std::optional<std::string>()> readScoreFile;  // no value: the file is missing
+    // The verified record of score.dat; no value when it is missing, short or altered.
+    std::function<std::optional<scorefile::VerifiedScore>()> readVerifiedScore;
     std::function<std::string()> readComment;
 };
 

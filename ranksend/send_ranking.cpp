@@ -6,12 +6,15 @@
 #include "ranking_limits.h"
 #include "ranking_script_address.h"
 #include "ranking_texts.h"
-#include "score_file_bytes.h"
 
 std::int32_t sendRanking(RankingPlatform& platform, const std::string& scoreFilePath) {
     const RankingInputs inputs{
         [&platform] { return platform.readField(kNameFieldId, kFieldMaxBytes); },
-        [&scoreFilePath] { return readScoreFileBytes(scoreFilePath); },
+        [&scoreFilePath]() -> std::optional<scorefile::VerifiedScore> {
+            scorefile::VerifiedScore score;
+            if (!scorefile::readVerified(scoreFilePath, score)) return std::nullopt;
+            return score;
+        },
         [&platform] { return platform.readField(kCommentFieldId, kFieldMaxBytes); },
     };
     const RankingRequest request = makeRankingRequest(kRankingScriptAddress, inputs);

@@ -148,7 +148,11 @@ struct CountingInputs {
 
     RankingInputs inputs() {
         return {[this] { asked.push_back("name"); return name; },
-                [this] { asked.push_back("score"); return file; },
+                [this] {
+                    asked.push_back("score");
+                    return verifyScoreFile(file ? std::optional<std::string_view>(*file)
+                                                : std::nullopt);
+                },
                 [this] { asked.push_back("comment"); return std::string("hi"); }};
     }
 };
