@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "ranking_limits.h"
 #include "ranking_script_address.h"
 #include "ranking_texts.h"
+#include "temp_dir.h"
 #include "score_bytes.h"
 
 namespace {
@@ -53,20 +53,12 @@ const std::string kBadScoreMessage =
 // A directory of the test's own, holding (or not) a score.dat.
 class SendRankingTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("ranksend_test_" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(directory_);
-        scorePath_ = (directory_ / "score.dat").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(directory_); }
-
     void writeScoreFile(const std::string& bytes) {
         std::ofstream(scorePath_, std::ios::binary) << bytes;
     }
 
-    std::filesystem::path directory_;
-    std::string scorePath_;
+    TempDir directory_;
+    std::string scorePath_ = directory_.file("score.dat");
     RecordingPlatform platform_;
 };
 

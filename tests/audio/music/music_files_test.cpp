@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "midi/music_files.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -12,13 +13,7 @@ namespace fs = std::filesystem;
 
 class DiskFileReaderTest : public testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        base = fs::temp_directory_path() / (std::string("music_files_") + info->name());
-        fs::remove_all(base);
-        fs::create_directories(base / "data");
-    }
-    void TearDown() override { fs::remove_all(base); }
+    void SetUp() override { fs::create_directories(base / "data"); }
 
     void write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
         std::ofstream out(path, std::ios::binary);
@@ -29,7 +24,8 @@ protected:
     // The game's name for a file under `base`, with backslashes.
     std::string gameName(const std::string& relative) { return base.string() + "\\" + relative; }
 
-    fs::path base;
+    TempDir directory;
+    const fs::path base = directory.path();
     midi::DiskFileReader reader;
 };
 

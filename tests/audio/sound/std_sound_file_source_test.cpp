@@ -2,6 +2,7 @@
 #include "std_sound_file_source.h"
 
 #include "data_file.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -36,14 +37,7 @@ TEST(ToPlatformPath, MapsBackslashSeparatorsButNotDoubleByteCharacters) {
 
 class StdSoundFileSourceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() /
-               (std::string("sound_file_source_") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "data");
-    }
-    void TearDown() override { fs::remove_all(root); }
+    void SetUp() override { fs::create_directories(root / "data"); }
 
     // The name as the game writes it: backslash separators below the test's folder.
     std::string gameName(const std::string& relative) const {
@@ -57,7 +51,8 @@ protected:
         std::fclose(file);
     }
 
-    fs::path root;
+    TempDir directory;
+    const fs::path root = directory.path();
     StdSoundFileSource source;
 };
 
