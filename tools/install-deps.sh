@@ -3,7 +3,14 @@
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev python3)
+packages=(
+    # native build, unit tests, benchmarks, trace model
+    cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev python3
+    # Windows cross builds
+    g++-mingw-w64-x86-64 g++-mingw-w64-i686
+    # end-to-end tests of the Windows programs under Wine on a virtual display
+    wine64 xvfb xauth xdotool imagemagick fonts-ipafont-gothic pulseaudio pulseaudio-utils
+)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

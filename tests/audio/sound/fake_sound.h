@@ -113,7 +113,13 @@ public:
         return live;
     }
 
-    static std::string name(const FakeBuffer& buffer) { return "#" + std::to_string(buffer.id); }
+    // Appended rather than "#" + text: GCC 12 at -O3 reports a false overlap (-Wrestrict) for
+    // operator+ with a literal on the left.
+    static std::string name(const FakeBuffer& buffer) {
+        std::string text("#");
+        text.append(std::to_string(buffer.id));
+        return text;
+    }
 
 private:
     FakeBuffer& make() {
