@@ -1,12 +1,14 @@
 #include "generate.h"
 
 #include "dds_writer.h"
+#include "effect_source.h"
 #include "file_io.h"
 #include "icon_writer.h"
 #include "palette.h"
 #include "picture.h"
 #include "png_writer.h"
 #include "sprite_sheet.h"
+#include "wav_writer.h"
 
 namespace datagen {
 
@@ -30,6 +32,11 @@ void generateImages(const GenerateRequest& request, const Palette& palette) {
         writeFile(request.contactSheet, encodePng(buildContactSheet(sheet, gauge, kContactScale)));
 }
 
+void generateEffects(const GenerateRequest& request) {
+    for (const auto& effect : loadEffects(request.sourceDir + "/effects.txt"))
+        writeFile(request.outputDir + "/" + effect.file, encodeWav(renderEffect(effect), effect.sampleRate));
+}
+
 void generateIcons(const GenerateRequest& request, const Palette& palette) {
     const auto source = request.sourceDir + "/icons.txt";
     const auto pictures = loadPictures(source, palette);
@@ -43,6 +50,7 @@ void generateIcons(const GenerateRequest& request, const Palette& palette) {
 void generateAll(const GenerateRequest& request) {
     const auto palette = Palette::load(request.sourceDir + "/palette.txt");
     generateImages(request, palette);
+    generateEffects(request);
     generateIcons(request, palette);
 }
 
