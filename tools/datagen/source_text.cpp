@@ -15,7 +15,8 @@ std::vector<SourceLine> readSourceLines(const std::string& path, bool keepHash) 
     while (std::getline(in, raw)) {
         ++number;
         if (keepHash) {
-            if (!raw.empty() && raw[0] == '#') continue;
+            const auto first = raw.find_first_not_of(" \t");
+            if (first != std::string::npos && raw[first] == '#') continue;
         } else if (const auto hash = raw.find('#'); hash != std::string::npos) {
             raw.erase(hash);
         }
