@@ -13,6 +13,8 @@ struct ScoreNote {
     std::uint32_t length = 0;     // ticks sounding
     int key = 60;                 // MIDI key number, 60 is middle C
     int velocity = 100;
+
+    friend bool operator==(const ScoreNote&, const ScoreNote&) = default;
 };
 
 struct ScoreTrack {
