@@ -20,9 +20,11 @@ constexpr std::int32_t kSoundOffFadeFrames = 88;
 // Gain of one side for a pan position, Q15: 0 is left, 64 the centre, 127 right; the two
 // sides follow a quarter sine turn, so the loudness stays even across the field.
 std::int32_t panGain(std::uint8_t pan, bool right) {
-    const std::uint32_t position =
-        pan <= 64 ? std::uint32_t{pan} << 23 : (1u << 29) + (std::uint32_t{pan} - 64u) * (1u << 29) / 63u;
-    const std::uint32_t angle = right ? position : (1u << 30) - position;
+    // A quarter turn is 2^30 of phase; 0..64 cover its first half, 64..127 the second.
+    const std::uint64_t position =
+        pan <= 64 ? std::uint64_t{pan} << 23
+                  : (std::uint64_t{1} << 29) + (std::uint64_t{pan} - 64) * (std::uint64_t{1} << 29) / 63;
+    const auto angle = static_cast<std::uint32_t>(right ? position : (std::uint64_t{1} << 30) - position);
     return std::min(sineLike(angle), 32767);
 }
 
