@@ -2,11 +2,14 @@
 
 ProgramMusic::ProgramMusic() : library_(files_, output_), player_(library_) {}
 
-namespace {
-// Constructing it touches no device: the output opens only when a game loads its music.
-ProgramMusic theProgramMusic;
-}  // namespace
-
 ProgramMusic& programMusic() {
-    return theProgramMusic;
+    // Made on first use, so that other program-wide objects may take its player while they
+    // are constructed, whatever the order of their files. Constructing it opens no device:
+    // the output opens only when a game loads its music.
+    static ProgramMusic music;
+    return music;
+}
+
+MusicPlayer& programMusicPlayer() {
+    return programMusic().player();
 }

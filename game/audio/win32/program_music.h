@@ -26,5 +26,9 @@ private:
     MusicPlayer player_;
 };
 
-// The one instance: constructed before the entry point runs, destroyed after it returns.
+// The one instance. It is made by the first call, which the shell's own program-wide objects
+// make before the entry point runs, and destroyed after the entry point returns.
 ProgramMusic& programMusic();
+
+// Its player, as the shell and the services reach it.
+MusicPlayer& programMusicPlayer();
