@@ -6,6 +6,10 @@ synthesiser's voice stealing runs all the time) over a drum pattern, for SECONDS
 usage: make_dense_song.py OUT.mid [SECONDS]"""
 import struct
 import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "wine"))
+from music_analysis import vlq  # noqa: E402
 
 TICKS_PER_QUARTER = 96
 TEMPO = 500000  # microseconds per quarter note: 120 beats per minute
@@ -13,15 +17,6 @@ TEMPO = 500000  # microseconds per quarter note: 120 beats per minute
 # (channel, General MIDI program, lowest note of its chords)
 PARTS = [(0, 80, 60), (1, 81, 48), (2, 33, 36), (3, 19, 55), (4, 73, 67), (5, 9, 72)]
 CHORDS = [(0, 4, 7, 12), (0, 3, 7, 10), (0, 5, 9, 12), (0, 4, 7, 11)]
-
-
-def vlq(value):
-    out = [value & 0x7F]
-    value >>= 7
-    while value:
-        out.insert(0, 0x80 | (value & 0x7F))
-        value >>= 7
-    return bytes(out)
 
 
 def track(events):
