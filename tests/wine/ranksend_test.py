@@ -124,7 +124,8 @@ class RanksendTest(unittest.TestCase):
         cases = {
             "missing": None,
             "low part altered": lambda text: text.replace(b"\r\n500\r\n", b"\r\n501\r\n"),
-            "check value altered": lambda text: text[:-1] + bytes([(text[-1] - 0x30 + 1) % 10 + 0x30]),
+            "check value altered":
+                lambda text: text[:-1] + bytes([(text[-1] - 0x30 + 1) % 10 + 0x30]),
             "three numbers": lambda text: text[:text.rindex(b"\r\n")],
         }
         for what, alter in cases.items():

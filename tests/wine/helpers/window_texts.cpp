@@ -1,6 +1,6 @@
 // Lists the texts on screen for the end-to-end tests: for every visible top-level window, a
-// line "window<TAB>title<TAB>owner's title" (the last empty for a window without owner), then one line "control<TAB>id<TAB>class<TAB>text" for each of its
-// child windows in order. Texts are asked for with WM_GETTEXT, so an edit box of another
+// line "window<TAB>title<TAB>owner's title" (empty for a window without owner), then one line
+// "control<TAB>id<TAB>class<TAB>text" for each of its child windows in order. Texts are asked for with WM_GETTEXT, so an edit box of another
 // process answers with what it holds now. Written to standard output in UTF-8.
 #include <windows.h>
 
