@@ -31,6 +31,9 @@ PostgresConnection::PostgresConnection(const std::string& conninfo)
         connection_ = nullptr;
         throw StoreError("cannot connect to PostgreSQL: " + message);
     }
+    // Notices (such as "already exists, skipping" while the schema is checked) are not
+    // failures; the server has no use for them.
+    PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
     // Names and comments travel as UTF-8 whatever the database's default encoding.
     Result result(PQexec(connection_, "SET client_encoding = 'UTF8'"));
     if (!succeeded(result.get()))
