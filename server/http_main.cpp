@@ -110,6 +110,9 @@ int main(int argc, char** argv) {
     const auto threads = static_cast<std::size_t>(options.threads);
     server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server.set_keep_alive_max_count(10000);
+    // Headers and body go out in separate writes; without this each answer waits for the
+    // client's delayed acknowledgement (about 40 ms).
+    server.set_tcp_nodelay(true);
     auto serve = [&](const httplib::Request& req, httplib::Response& res) {
         ranking::HttpRequest request;
         request.method = req.method;

@@ -29,10 +29,13 @@ const std::string kCountRecentFromClient =
 const std::string kEntryColumns =
     "e.id, e.name, e.comment, e.score_high, e.score_low, e.chain, e.created_at";
 
+// The best entries are cut to the limit before the join, so the ranking costs one index walk
+// of `limit` rows and that many lookups, however many records there are.
+const std::string kRankOrder =
+    " ORDER BY b.score_high DESC, b.score_low DESC, b.chain DESC, b.created_at, b.entry_id";
 const std::string kTopEntries =
-    "SELECT " + kEntryColumns + " FROM best_entries b JOIN entries e ON e.id = b.entry_id"
-    " ORDER BY b.score_high DESC, b.score_low DESC, b.chain DESC, b.created_at, b.entry_id"
-    " LIMIT $1";
+    "SELECT " + kEntryColumns + " FROM (SELECT * FROM best_entries b" + kRankOrder +
+    " LIMIT $1) b JOIN entries e ON e.id = b.entry_id" + kRankOrder;
 
 const std::string kEntriesForName =
     "SELECT " + kEntryColumns + " FROM entries e WHERE e.name = $1"

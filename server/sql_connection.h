@@ -33,8 +33,8 @@ public:
     // A transaction that writes: in SQLite it takes the write lock at once, so a check and
     // the insert that depends on it cannot interleave with another connection's.
     virtual void beginWrite() = 0;
-    void commit() { query("COMMIT", {}); }
-    void rollback() { query("ROLLBACK", {}); }
+    virtual void commit() { query("COMMIT", {}); }
+    virtual void rollback() { query("ROLLBACK", {}); }
 
     // Inside a write transaction: serialises it with others that take the same key (in
     // SQLite the write lock already does).

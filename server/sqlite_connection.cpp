@@ -105,7 +105,39 @@ std::vector<SqlRow> SqliteConnection::query(const std::string& sql,
     return rows;
 }
 
-void SqliteConnection::beginWrite() { query("BEGIN IMMEDIATE", {}); }
+namespace {
+
+// Writers of this process queue here rather than in SQLite's busy handler, which retries
+// by sleeping and makes a busy server's answers wait many milliseconds. Other processes
+// (CGI programs) still meet at SQLite's own lock.
+std::mutex& processWriters() {
+    static std::mutex writers;
+    return writers;
+}
+
+}  // namespace
+
+void SqliteConnection::beginWrite() {
+    std::unique_lock<std::mutex> turn(processWriters());
+    query("BEGIN IMMEDIATE", {});
+    writing_ = std::move(turn);
+}
+
+void SqliteConnection::commit() {
+    query("COMMIT", {});
+    if (writing_.owns_lock()) writing_.unlock();
+}
+
+void SqliteConnection::rollback() {
+    // Released even when the rollback fails: the transaction is over either way.
+    struct Release {
+        std::unique_lock<std::mutex>& lock;
+        ~Release() {
+            if (lock.owns_lock()) lock.unlock();
+        }
+    } release{writing_};
+    query("ROLLBACK", {});
+}
 
 void SqliteConnection::lockKey(const std::string&) {}
 

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "sql_connection.h"
@@ -23,6 +24,8 @@ public:
     std::vector<SqlRow> query(const std::string& sql,
                               const std::vector<SqlValue>& parameters) override;
     void beginWrite() override;
+    void commit() override;
+    void rollback() override;
     void lockKey(const std::string& key) override;
     std::string autoIdColumn() const override;
 
@@ -31,6 +34,8 @@ private:
     [[noreturn]] void fail(const std::string& what);
 
     sqlite3* db_ = nullptr;
+    // Held from beginWrite to commit or rollback (see there).
+    std::unique_lock<std::mutex> writing_;
     std::map<std::string, sqlite3_stmt*> statements_;
 };
 

@@ -124,7 +124,7 @@ private:
             << "server.errorlog = \"" << folder_ << "/lighttpd-error.log\"\n"
             << "server.modules = (\"mod_alias\", \"mod_setenv\", \"mod_cgi\")\n"
             << "alias.url = (\"/ranking/mof_ranking.cgi\" => \"" << RANKING_CGI_PATH << "\")\n"
-            << "cgi.assign = (\"\" => \"\")\n"
+            << "$HTTP[\"url\"] == \"/ranking/mof_ranking.cgi\" { cgi.assign = (\"\" => \"\") }\n"
             << "server.http-parseopts = (\"url-normalize\" => \"disable\")\n"
             << "setenv.add-environment = (" << store << ", \"RANKING_RATE_LIMIT\" => \""
             << rateLimit << "\")\n";
