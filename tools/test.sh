@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything natively and runs every test, then the native unit suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer (the Wine tests only in the plain run).
+# AddressSanitizer and UndefinedBehaviorSanitizer (the Wine tests only in the plain run), and
+# a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -10,3 +11,4 @@ ctest --preset native
 cmake --preset native-asan
 cmake --build --preset native-asan
 ctest --preset native-asan
+bash tools/fuzz.sh 20
