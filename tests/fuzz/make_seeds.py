@@ -46,6 +46,25 @@ def midi(fmt, division, tracks):
     return b"MThd" + struct.pack(">IHHH", 6, fmt, len(tracks), division) + b"".join(tracks)
 
 
+def dds(width, height, pixel_format, data, linear=False):
+    flags = 0x1 | 0x2 | 0x4 | 0x1000 | (0x80000 if linear else 0x8)
+    pitch = len(data) if linear else len(data) // height
+    header = struct.pack("<7I", 124, flags, height, width, pitch, 0, 1) + b"\0" * 44
+    return b"DDS " + header + pixel_format + struct.pack("<5I", 0x1000, 0, 0, 0, 0) + data
+
+
+def rgb_format(bits, r, g, b, a=0):
+    return struct.pack("<8I", 32, 0x40 | (0x1 if a else 0), 0, bits, r, g, b, a)
+
+
+def fourcc_format(code):
+    return struct.pack("<4I", 32, 0x4, struct.unpack("<I", code)[0], 0) + b"\0" * 16
+
+
+DXT1_BLOCK = struct.pack("<HHI", 0xF800, 0x001F, 0x1B1B1B1B)
+DXT_ALPHA = struct.pack("<Q", 0x0123456789ABCDEF)
+DXT5_ALPHA = bytes([255, 0]) + bytes([0x88, 0x46, 0x24, 0x11, 0x48, 0x22])
+
 END = b"\xff\x2f\x00"
 TEMPO = b"\xff\x51\x03\x07\xa1\x20"  # 500000 microseconds per quarter note
 
@@ -55,6 +74,15 @@ SEEDS = {
         "stereo16.wav": wav(2, 44100, 16, struct.pack("<8h", 0, 1000, -1000, 32767, -32768, 5, 6, 7)),
         "format18_and_list.wav": wav(1, 11025, 8, b"\x80\x81\x7f", fmt_extra=b"\0\0",
                                      before_data=chunk(b"LIST", b"INFOabc")),
+    },
+    "dds": {
+        "argb32_4x2.dds": dds(4, 2, rgb_format(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000),
+                              struct.pack("<8I", *range(0x10000000, 0x10000008))),
+        "rgb565_2x2.dds": dds(2, 2, rgb_format(16, 0xF800, 0x7E0, 0x1F), struct.pack("<4H", 1, 2, 3, 4)),
+        "rgb24_3x1.dds": dds(3, 1, rgb_format(24, 0xFF0000, 0xFF00, 0xFF), bytes(range(9)) + b"\0\0\0"),
+        "dxt1_8x4.dds": dds(8, 4, fourcc_format(b"DXT1"), DXT1_BLOCK * 2, linear=True),
+        "dxt3_4x4.dds": dds(4, 4, fourcc_format(b"DXT3"), DXT_ALPHA + DXT1_BLOCK, linear=True),
+        "dxt5_5x5.dds": dds(5, 5, fourcc_format(b"DXT5"), (DXT5_ALPHA + DXT1_BLOCK) * 4, linear=True),
     },
     "midi": {
         "format0.mid": midi(0, 96, [track([(0, TEMPO), (0, b"\xc0\x05"), (0, b"\x90\x3c\x64"),
