@@ -12,6 +12,7 @@
 
 #include "game.h"
 #include "live_heap.h"
+#include "recording_services.h"
 #include "services.h"
 #include "temp_dir.h"
 
@@ -39,49 +40,6 @@ public:
     std::unique_ptr<Texture> load(const char*, std::int32_t) override {
         return std::make_unique<CountedTexture>();
     }
-};
-
-// Services that do nothing but answer the buttons of the script.
-class QuietGraphics final : public GraphicsService {
-public:
-    void beginScene() override {}
-    void clear(std::uint32_t, std::uint32_t) override {}
-    void applyRenderStates() override {}
-    void selectFont(std::int32_t) override {}
-    void drawSprite(std::int32_t, std::int32_t, const SourceRect&, const Texture*,
-                    std::uint32_t) override {}
-    void drawText(std::int32_t, std::int32_t, const char*, std::uint32_t) override {}
-    void present() override {}
-    void endScene() override {}
-};
-
-class HeldButtons final : public InputService {
-public:
-    std::uint32_t held = 0;  // bit n: logical button n
-    void poll(std::int32_t) override {}
-    std::int32_t isPressed(std::int32_t button, std::int32_t) override {
-        return (held >> button) & 1u;
-    }
-};
-
-class QuietSound final : public SoundService {
-public:
-    void beginFrame() override {}
-    std::int32_t load(const char*) override { return 0; }
-    void play(const char*) override {}
-};
-
-class QuietMusic final : public MusicService {
-public:
-    std::int32_t load(const char*) override { return 0; }
-    std::int32_t play() override { return 0; }
-    void stop() override {}
-};
-
-class QuietPacer final : public PacerService {
-public:
-    std::int32_t waitNextFrame(std::int32_t) override { return 0; }
-    void restart() override {}
 };
 
 constexpr std::uint32_t kLeft = 1u << buttons::kLeft;
@@ -136,13 +94,13 @@ struct SoakFindings {
 
 TEST(Soak, AThousandGamesKeepTheHeapTexturesAndListsBounded) {
     TempDir dir;
-    QuietGraphics graphics;
+    // The replay runner's services, with textures that count themselves; the call log is
+    // emptied after every step.
+    RecordingServices recording;
     CountingTextureLoader textures;
-    HeldButtons input;
-    QuietSound sound;
-    QuietMusic music;
-    QuietPacer pacer;
-    Services services{graphics, textures, input, sound, music, pacer};
+    Services services{recording.graphics, textures,        recording.input,
+                      recording.sound,    recording.music, recording.pacer};
+    std::uint32_t held = 0;
 
     SoakFindings findings;
     findings.heapAtTitle.reserve(kGames + 1);
@@ -170,22 +128,24 @@ TEST(Soak, AThousandGamesKeepTheHeapTexturesAndListsBounded) {
             case Scene::Title:
             case Scene::GameOver:
                 // Release, then press: each screen waits to see the button let go first.
-                input.held = sceneFrames % 4 == 3 ? kJump : 0;
+                held = sceneFrames % 4 == 3 ? kJump : 0;
                 break;
             case Scene::StartOfPlay:
                 script = std::make_unique<PlayScript>(gamesEnded);
                 marathon = gamesEnded % kMarathonPeriod == 0;
-                input.held = 0;
+                held = 0;
                 break;
             case Scene::Play:
-                input.held = script->next();
+                held = script->next();
                 if (marathon) hurryMarathon(game);
                 break;
             case Scene::LoadResources:
-                input.held = 0;
+                held = 0;
                 break;
         }
+        recording.input.setHeld(held);
         game.step();
+        recording.log.take();
         ++sceneFrames;
 
         if (previous == Scene::Play && game.scene == Scene::GameOver) {
