@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "dds_reader.h"
 #include "file_bytes.h"
 #include "generate.h"
 #include "midi/midi_file.h"
@@ -134,8 +135,8 @@ TEST(CommittedDataTest, MusicIsAFormatOneFileThatLoopsCleanlyAfterAMinuteWithDru
 
 // ---- images --------------------------------------------------------------------------------
 
-// The texels of an uncompressed A8R8G8B8 DDS file after checking every header field that
-// says so.
+// The texels of an uncompressed A8R8G8B8 DDS file as the game's DDS reader gives them, after
+// checking every header field that says so and that the reader kept the stored texels.
 std::vector<std::uint32_t> ddsTexels(const std::vector<std::uint8_t>& bytes, std::uint32_t width,
                                      std::uint32_t height) {
     EXPECT_EQ(bytes.size(), 128u + 4u * width * height);
@@ -155,9 +156,15 @@ std::vector<std::uint32_t> ddsTexels(const std::vector<std::uint8_t>& bytes, std
     EXPECT_EQ(le(bytes, 100, 4), 0x000000FFu);
     EXPECT_EQ(le(bytes, 104, 4), 0xFF000000u);
     EXPECT_EQ(le(bytes, 108, 4) & 0x1000, 0x1000u) << "texture";
-    std::vector<std::uint32_t> texels;
-    for (std::size_t i = 128; i < bytes.size(); i += 4) texels.push_back(le(bytes, i, 4));
-    return texels;
+    std::vector<std::uint32_t> stored;
+    for (std::size_t i = 128; i < bytes.size(); i += 4) stored.push_back(le(bytes, i, 4));
+    const std::optional<DdsImage> image = readDds(bytes);
+    EXPECT_TRUE(image.has_value()) << "the game's reader refuses the file";
+    if (!image) return {};
+    EXPECT_EQ(image->width, width);
+    EXPECT_EQ(image->height, height);
+    EXPECT_TRUE(image->pixels == stored) << "the reader's texels differ from the stored ones";
+    return image->pixels;
 }
 
 bool opaque(std::uint32_t argb) { return (argb >> 24) != 0; }
