@@ -10,6 +10,8 @@ packages=(
     g++-mingw-w64-x86-64 g++-mingw-w64-i686
     # end-to-end tests of the Windows programs under Wine on a virtual display
     wine64 xvfb xauth xdotool imagemagick fonts-ipafont-gothic pulseaudio pulseaudio-utils
+    # music benchmark: the synthesiser a user would pick instead, with its small sound font
+    fluidsynth timgm6mb-soundfont
 )
 missing=()
 for p in "${packages[@]}"; do
