@@ -5,7 +5,6 @@ the same songs and seconds."""
 
 from __future__ import annotations
 
-import os
 import subprocess
 import sys
 from pathlib import Path
@@ -13,16 +12,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import music_analysis as analysis  # noqa: E402
-from music_session import report, run  # noqa: E402
-from wine_harness import WINE, HarnessError, WineSession, source_dir, windows_program  # noqa: E402
-
-
-def native_render_music() -> Path:
-    build = Path(os.environ.get("NATIVE_BUILD_DIR", source_dir() / "build" / "native"))
-    path = build / "tools" / "render_music" / "render-music"
-    if not path.is_file():
-        raise HarnessError(f"{path} is missing: build the native preset first")
-    return path
+from music_session import render_natively, report, run  # noqa: E402
+from wine_harness import WINE, WineSession, source_dir, windows_program  # noqa: E402
 
 
 def main() -> int:
@@ -37,7 +28,7 @@ def main() -> int:
         for song in songs:
             native = session.work / f"{song.stem}.native.wav"
             windows = session.work / f"{song.stem}.windows.wav"
-            subprocess.run([str(native_render_music()), str(song), str(native), "20"], check=True)
+            render_natively(song, native, 20)
             session.run_native([WINE, str(windows_program("tools/render_music/render-music.exe")),
                                 session.windows_path(song), session.windows_path(windows), "20"],
                                timeout=120)
