@@ -36,6 +36,18 @@ bool chooseDevice(std::int32_t hardTL, DeviceChoice& choice) {
     }
 }
 
+// Alpha blending as the device has it. Text always blends by its glyphs' coverage, whatever
+// the preset, as a font object's own drawing does; sprites use the device's states.
+struct BlendStates {
+    DWORD enabled;
+    DWORD source;
+    DWORD destination;
+
+    bool operator==(const BlendStates&) const = default;
+};
+constexpr BlendStates kDeviceDefaultBlend{FALSE, D3DBLEND_ONE, D3DBLEND_ZERO};
+constexpr BlendStates kAlphaBlend{TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA};
+
 template <typename T>
 void release(T*& object) {
     if (object) object->Release();
@@ -61,6 +73,8 @@ struct GraphicsDevice::State {
     std::vector<GlyphQuad> glyphQuads;
     QuadBatch batch;
     IDirect3DTexture8* batchTexture = nullptr;
+    bool batchIsText = false;
+    BlendStates blend = kDeviceDefaultBlend;  // what the device has now
 
     void undoRefreshSwitch() {
         if (!refreshSwitched) return;
@@ -84,17 +98,22 @@ struct GraphicsDevice::State {
             device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_NONE);
             device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_NONE);
             device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_NONE);
+            const BlendStates previous = blend;
+            if (batchIsText) setBlendStates(kAlphaBlend);
             device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, batch.triangleCount(),
                                     batch.vertices().data(), sizeof(SpriteVertex));
+            setBlendStates(previous);
         }
         batch.clear();
     }
 
     // Quads of one texture in a row share a draw call; a change of texture draws the run.
-    void addQuad(IDirect3DTexture8* texture, const SpriteQuad& quad) {
-        if (texture != batchTexture || batch.triangleCount() >= kMaxBatchTriangles) {
+    void addQuad(IDirect3DTexture8* texture, const SpriteQuad& quad, bool isText) {
+        if (texture != batchTexture || isText != batchIsText ||
+            batch.triangleCount() >= kMaxBatchTriangles) {
             flush();
             batchTexture = texture;
+            batchIsText = isText;
         }
         batch.add(onPixelCentres(quad));
     }
@@ -105,8 +124,25 @@ struct GraphicsDevice::State {
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        blend.enabled = TRUE;
+        setBlendFactors(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    }
+
+    void setBlendFactors(DWORD source, DWORD destination) {
+        device->SetRenderState(D3DRS_SRCBLEND, source);
+        device->SetRenderState(D3DRS_DESTBLEND, destination);
+        blend.source = source;
+        blend.destination = destination;
+    }
+
+    // Changes only what differs from the device's current blending.
+    void setBlendStates(const BlendStates& wanted) {
+        if (wanted.enabled != blend.enabled) device->SetRenderState(D3DRS_ALPHABLENDENABLE, wanted.enabled);
+        if (wanted.source != blend.source) device->SetRenderState(D3DRS_SRCBLEND, wanted.source);
+        if (wanted.destination != blend.destination) {
+            device->SetRenderState(D3DRS_DESTBLEND, wanted.destination);
+        }
+        blend = wanted;
     }
 
     // The stand-in for the sprite object's creation: the device must exist and make a
@@ -220,8 +256,7 @@ void GraphicsDevice::setBlend(std::uint32_t source, std::uint32_t destination) {
     State& s = *state_;
     if (!s.device) return;
     s.flush();
-    s.device->SetRenderState(D3DRS_SRCBLEND, source);
-    s.device->SetRenderState(D3DRS_DESTBLEND, destination);
+    s.setBlendFactors(source, destination);
 }
 
 void GraphicsDevice::selectFont(std::int32_t size) {
@@ -240,7 +275,7 @@ void GraphicsDevice::drawSprite(std::int32_t x, std::int32_t y, const SourceRect
     const auto* loaded = dynamic_cast<const DeviceTexture*>(texture);
     if (!loaded || !loaded->deviceTexture() || !state_->device) return;
     state_->addQuad(loaded->deviceTexture(),
-                    spriteQuad(x, y, source, loaded->width(), loaded->height(), colour));
+                    spriteQuad(x, y, source, loaded->width(), loaded->height(), colour), false);
 }
 
 void GraphicsDevice::drawText(std::int32_t x, std::int32_t y, const char* text,
@@ -255,7 +290,8 @@ void GraphicsDevice::drawText(std::int32_t x, std::int32_t y, const char* text,
     for (const GlyphQuad& glyph : s.glyphQuads) {
         const SourceRect source{glyph.source.x, glyph.source.y, glyph.source.x + glyph.source.width,
                                 glyph.source.y + glyph.source.height};
-        s.addQuad(atlas, spriteQuad(glyph.screen.left, glyph.screen.top, source, width, height, colour));
+        s.addQuad(atlas, spriteQuad(glyph.screen.left, glyph.screen.top, source, width, height, colour),
+                  true);
     }
 }
 
@@ -266,7 +302,10 @@ void GraphicsDevice::present() {
     if (FAILED(s.device->Present(nullptr, nullptr, nullptr, nullptr))) {
         // One reset per failed present; a lost device is retried at the next frame's present.
         // The reset returns every state to its default, so the preset comes back at once.
-        if (SUCCEEDED(s.device->Reset(&s.presentParams)) && s.presetApplied) s.applyPreset();
+        if (SUCCEEDED(s.device->Reset(&s.presentParams))) {
+            s.blend = kDeviceDefaultBlend;
+            if (s.presetApplied) s.applyPreset();
+        }
     }
 }
 
