@@ -73,7 +73,10 @@ def wait_for_message_box(session: harness.WineSession, caption: str, text: str,
     def shown() -> Optional[bool]:
         return any(entry[0] == caption and text in entry[1:] for entry in window_texts(session))
     harness.poll(shown, timeout, f"the message box {caption!r}: {text!r}", interval=0.3)
-    return session.wait_for_window(caption, 10)
+    # The X side finds the window by a regular expression: the longest run of the caption's
+    # letters, which holds nothing special to one.
+    runs = "".join(c if c.isalnum() else " " for c in caption).split()
+    return session.wait_for_window(max(runs, key=len), 10)
 
 
 def dismiss_message_box(session: harness.WineSession, box: str) -> None:
