@@ -14,27 +14,17 @@ import game_driver as game  # noqa: E402
 import wine_harness as harness  # noqa: E402
 
 
-def end_with_escape(session: harness.WineSession, process, window: str) -> None:
-    session.click_window(window, 100, 100)
-    session.key("Escape", hold=0.1)
-    status = game.exit_status(process, 30)
-    if status != 0:
-        raise harness.HarnessError(f"Escape ended the game with {status}, not 0")
-
-
 def main() -> int:
     with harness.WineSession("game_display_modes", screen=(1024, 768)) as session:
         game.warm_up(session)
 
         folder = game.make_game_folder(
             session, "window800", "[CONFIG]\r\nFullScreen=0\r\nWidth=800\r\nHeight=600\r\n")
-        process = session.start(game.game_program(), cwd=folder)
-        window = session.wait_for_window(game.WINDOW_TITLE, 60)
-        game.wait_for_title(session, window, 60)
+        process, window, _ = game.start_to_title(session, folder)
         _, _, width, height = session.geometry(window)
         if (width, height) != (800, 600):
             raise harness.HarnessError(f"client area {width} x {height}, not 800 x 600")
-        end_with_escape(session, process, window)
+        game.end_with_escape(session, process, window)
         print("800 x 600 window: client area 800 x 600")
 
         folder = game.make_game_folder(session, "defaults", None)
@@ -49,18 +39,14 @@ def main() -> int:
     with harness.WineSession("game_display_modes_full", screen=(640, 480)) as session:
         game.warm_up(session)
         folder = game.make_game_folder(session, "full", "[CONFIG]\r\nVSYNC_WAIT=0\r\n")
-        process = session.start(game.game_program(), cwd=folder)
-        window = session.wait_for_window(game.WINDOW_TITLE, 60)
-        title = game.wait_for_title(session, window, 60)
-        faults = game.title_layout_faults(title, game.title_lines())
-        if faults:
-            raise harness.HarnessError("full-screen title: " + "; ".join(faults))
+        process, window, title = game.start_to_title(session, folder)
+        game.require_title_layout(title, "full-screen title")
         geometry = session.geometry(window)
         if geometry[2:] != (640, 480):
             raise harness.HarnessError(f"full-screen window {geometry}, not 640 x 480")
         if any(entry[0] == game.WARNING_CAPTION for entry in game.window_texts(session)):
             raise harness.HarnessError("a warning came up in full screen")
-        end_with_escape(session, process, window)
+        game.end_with_escape(session, process, window)
         print("VSYNC_WAIT 0 on a 640 x 480 virtual display: full screen, title drawn, status 0")
     return 0
 

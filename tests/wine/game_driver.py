@@ -197,6 +197,31 @@ def record_zero_pattern(high: int, low: int, chain: int) -> str:
     return "".join("0" if d == "0" else "#" for d in digits)
 
 
+def start_to_title(session: harness.WineSession, folder: Path,
+                   timeout: float = 60) -> tuple[subprocess.Popen, str, harness.Image]:
+    """Starts the game in `folder` and waits for its title screen: the process, the window
+    and the title's picture."""
+    process = session.start(game_program(), cwd=folder)
+    window = session.wait_for_window(WINDOW_TITLE, timeout)
+    return process, window, wait_for_title(session, window, timeout)
+
+
+def require_title_layout(image: harness.Image, what: str) -> None:
+    faults = title_layout_faults(image, title_lines())
+    if faults:
+        raise harness.HarnessError(f"{what}: " + "; ".join(faults))
+
+
+def end_with_escape(session: harness.WineSession, process: subprocess.Popen,
+                    window: str) -> None:
+    """Escape, pressed over the game's window, must end the game with status 0."""
+    session.click_window(window, 100, 100)
+    session.key("Escape", hold=0.1)
+    status = exit_status(process, 30)
+    if status != 0:
+        raise harness.HarnessError(f"Escape ended the game with {status}, not 0")
+
+
 def hold_keys(session: harness.WineSession, keys: list[tuple[str, float]]) -> None:
     """Holds each key for its time in seconds, one after the other."""
     for name, seconds in keys:

@@ -12,19 +12,12 @@ import game_driver as game  # noqa: E402
 import wine_harness as harness  # noqa: E402
 
 
-def escape(session: harness.WineSession, window: str) -> None:
-    session.click_window(window, 320, 240)
-    session.key("Escape", hold=0.1)
-
-
 def main() -> int:
     with harness.WineSession("game_instances") as session:
         folder = game.make_game_folder(session, "game", game.WINDOWED_640)
         game.warm_up(session)
 
-        first = session.start(game.game_program(), cwd=folder)
-        window = session.wait_for_window(game.WINDOW_TITLE, 60)
-        game.wait_for_title(session, window, 60)
+        first, window, _ = game.start_to_title(session, folder)
 
         second = session.start(game.game_program(), cwd=folder)
         box = game.wait_for_message_box(session, game.SECOND_COPY_CAPTION, game.SECOND_COPY_TEXT)
@@ -40,21 +33,13 @@ def main() -> int:
             raise harness.HarnessError("the second copy left a game window behind")
         print("second copy: message shown, status -1, first copy still running")
 
-        escape(session, window)
-        status = game.exit_status(first, 30)
-        if status != 0:
-            raise harness.HarnessError(f"Escape ended the game with {status}, not 0")
+        game.end_with_escape(session, first, window)
         print("Escape: status 0")
 
-        again = session.start(game.game_program(), cwd=folder)
-        window = session.wait_for_window(game.WINDOW_TITLE, 60)
-        game.wait_for_title(session, window, 60)
+        again, window, _ = game.start_to_title(session, folder)
         if any(entry[0] == game.SECOND_COPY_CAPTION for entry in game.window_texts(session)):
             raise harness.HarnessError("the new copy took itself for a second copy")
-        escape(session, window)
-        status = game.exit_status(again, 30)
-        if status != 0:
-            raise harness.HarnessError(f"the new copy ended with {status}, not 0")
+        game.end_with_escape(session, again, window)
         print("a new copy started after the first ended, and ended with 0")
     return 0
 

@@ -23,12 +23,8 @@ def main() -> int:
         folder = game.make_game_folder(session, "game", game.WINDOWED_640, tuple(present))
         game.warm_up(session)
 
-        process = session.start(game.game_program(), cwd=folder)
-        window = session.wait_for_window(game.WINDOW_TITLE, 60)
-        title = game.wait_for_title(session, window, 60)
-        faults = game.title_layout_faults(title, game.title_lines())
-        if faults:
-            raise harness.HarnessError("title without data: " + "; ".join(faults))
+        process, window, title = game.start_to_title(session, folder)
+        game.require_title_layout(title, "title without data")
 
         session.click_window(window, 320, 240)
         session.key("z")
@@ -50,11 +46,7 @@ def main() -> int:
         if process.poll() is not None:
             raise harness.HarnessError(f"the game ended with {process.returncode}")
 
-        session.click_window(window, 320, 240)
-        session.key("Escape", hold=0.1)
-        status = game.exit_status(process, 30)
-        if status != 0:
-            raise harness.HarnessError(f"Escape ended the game with {status}, not 0")
+        game.end_with_escape(session, process, window)
     print("without the character sheet and the sounds: text on black, running, status 0")
     return 0
 
