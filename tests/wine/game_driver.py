@@ -222,6 +222,33 @@ def end_with_escape(session: harness.WineSession, process: subprocess.Popen,
         raise harness.HarnessError(f"Escape ended the game with {status}, not 0")
 
 
+def changed_fraction(a: harness.Image, b: harness.Image) -> float:
+    """The share of pixels that differ between two pictures of the same size."""
+    different = sum(1 for i in range(0, len(a.pixels), 3) if a.pixels[i:i + 3] != b.pixels[i:i + 3])
+    return different / (a.width * a.height)
+
+
+GAME_OVER = TextLine("game over", 100, 180, 64, "ＧＡＭＥ　ＯＶＥＲ")
+
+
+def game_over_shown(previous: harness.Image, image: harness.Image) -> bool:
+    """The game-over screen: the large message's rectangle is lit and the field stands still
+    between two pictures (only the player's own animation moves)."""
+    left, top, right, bottom = GAME_OVER.box()
+    return changed_fraction(previous, image) < 0.01 and image.lit(left, top, right, bottom) > 2000
+
+
+def wait_for_game_over(session: harness.WineSession, window: str, timeout: float) -> harness.Image:
+    previous = [session.screenshot(window)]
+
+    def over() -> Optional[harness.Image]:
+        image = session.screenshot(window)
+        shown = game_over_shown(previous[0], image)
+        previous[0] = image
+        return image if shown else None
+    return harness.poll(over, timeout, "the game-over screen", interval=0.2)
+
+
 def hold_keys(session: harness.WineSession, keys: list[tuple[str, float]]) -> None:
     """Holds each key for its time in seconds, one after the other."""
     for name, seconds in keys:

@@ -18,26 +18,6 @@ import wine_harness as harness  # noqa: E402
 TITLE_LIMIT = 2.0  # seconds from start to the title screen
 
 
-def changed_fraction(a: harness.Image, b: harness.Image) -> float:
-    different = sum(1 for i in range(0, len(a.pixels), 3) if a.pixels[i:i + 3] != b.pixels[i:i + 3])
-    return different / (a.width * a.height)
-
-
-def wait_for_game_over(session: harness.WineSession, window: str, timeout: float) -> harness.Image:
-    """The game-over screen: the large message's rectangle is lit and the field stands still
-    (only the player's own animation moves)."""
-    message = game.TextLine("game over", 100, 180, 64, "ＧＡＭＥ　ＯＶＥＲ")
-    left, top, right, bottom = message.box()
-    previous = [session.screenshot(window)]
-
-    def over() -> harness.Image | None:
-        image = session.screenshot(window)
-        still = changed_fraction(previous[0], image) < 0.01
-        previous[0] = image
-        return image if still and image.lit(left, top, right, bottom) > 2000 else None
-    return harness.poll(over, timeout, "the game-over screen", interval=0.2)
-
-
 def main() -> int:
     score_check = game.native_tool("SCORE_CHECK_TOOL", "tests/scorefile/score-check")
     artifacts = Path(harness.work_dir("game_title_and_play_pictures"))
@@ -64,7 +44,7 @@ def main() -> int:
         game.hold_keys(session, [("Left", 0.6), ("Right", 0.8), ("Left", 0.4), ("Right", 0.5),
                                  ("Left", 0.5), ("Right", 0.6)])
         try:
-            over = wait_for_game_over(session, window, 90)
+            over = game.wait_for_game_over(session, window, 90)
         except harness.HarnessError:
             session.save_screenshot(artifacts / "not_over.png", window)
             raise
