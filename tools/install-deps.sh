@@ -6,10 +6,15 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 packages=(
     # native build, unit tests, benchmarks, trace model
     cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev python3
+    # fuzz targets: clang with libFuzzer and the sanitizer runtimes
+    clang libclang-rt-14-dev
     # Windows cross builds
     g++-mingw-w64-x86-64 g++-mingw-w64-i686
     # end-to-end tests of the Windows programs under Wine on a virtual display
     wine64 xvfb xauth xdotool imagemagick fonts-ipafont-gothic pulseaudio pulseaudio-utils
+    # ranking server: stores, HTTP library, the web server its CGI program is tested under,
+    # the benchmark client and the browser that renders its page
+    pkg-config libsqlite3-dev libpq-dev postgresql libcpp-httplib-dev lighttpd wrk chromium
 )
 missing=()
 for p in "${packages[@]}"; do
