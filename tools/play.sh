@@ -1,16 +1,11 @@
 #!/usr/bin/env bash
-# Builds the headless replay runner and plays the demo script with it: the Windows game is not
-# built yet, so this shows a game of the real rules as text (state after every frame).
+# Builds the 64-bit game and plays it under Wine, from the repository's config.ini and data/:
+# on the user's display when there is one, otherwise a short scripted game on a virtual
+# display whose screenshots it saves (see tools/play_game.py).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash tools/install-deps.sh
-cmake --preset native
-cmake --build --preset native --target game-sim
-workdir="$root/build/native/play"
-mkdir -p "$workdir"
-cd "$workdir"
-"$root/build/native/tools/replay/game-sim" < "$root/tools/replay/demo.replay"
-echo "score.dat after the demo game (high, low, chain, check):"
-tr '\r' ' ' < score.dat
-echo
+cmake --preset win64
+cmake --build --preset win64 --target game
+python3 tools/play_game.py

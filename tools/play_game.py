@@ -1,0 +1,94 @@
+"""Plays the 64-bit game under Wine, from the repository's config.ini and data/.
+
+With a display (DISPLAY set) the game starts on it, windowed as config.ini says, in a Wine
+prefix of its own under build/play (Japanese font substitutes, Direct3D on the calling
+thread), and this waits until the game ends.
+
+Without a display it starts a virtual one, plays a short scripted game (title, Z, a few
+seconds of arrows and jumps, game over, Z), saves screenshots of the title, play and
+game-over screens and prints where they are.
+"""
+
+from __future__ import annotations
+
+import os
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(ROOT / "tests" / "wine"))
+import game_driver as game  # noqa: E402
+import wine_harness as harness  # noqa: E402
+
+PLAY_DIR = ROOT / "build" / "play"
+
+
+def play_on_display(program: Path) -> int:
+    prefix = PLAY_DIR / "prefix"
+    env = {key: value for key, value in os.environ.items() if not key.startswith("WINE")}
+    env.update({"WINEPREFIX": str(prefix), "WINEDEBUG": "-all",
+                "WINEDLLOVERRIDES": "winemenubuilder.exe=d;mscoree=d;mshtml=d"})
+    if not (prefix / "game-settings-done").exists():
+        print(f"Making the Wine prefix {prefix} (once; it takes a while)...", flush=True)
+        prefix.mkdir(parents=True, exist_ok=True)
+        subprocess.run([harness.WINE, "wineboot", "-i"], env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        reg = PLAY_DIR / "settings.reg"
+        reg.write_bytes(harness._reg_file(harness.BASE_SETTINGS))
+        subprocess.run([harness.WINE, "regedit", "/S", str(reg)], env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run([harness.WINESERVER, "-w"], env=env, check=True)
+        (prefix / "game-settings-done").write_text("done\n")
+    print("Keys: arrows move, Z or Space starts and jumps, Escape ends the game.", flush=True)
+    status = subprocess.run([harness.WINE, str(program)], env=env, cwd=ROOT).returncode
+    subprocess.run([harness.WINESERVER, "-k"], env=env, check=False)
+    print(f"The game ended with status {status - 256 if status > 127 else status}.")
+    return 0
+
+
+def scripted_game(program: Path) -> int:
+    os.environ.setdefault("WINE_WORK_DIR", str(PLAY_DIR / "headless"))
+    pictures = PLAY_DIR / "screenshots"
+    pictures.mkdir(parents=True, exist_ok=True)
+    with harness.WineSession("session") as session:
+        print("No display: playing a short scripted game on a virtual one...", flush=True)
+        process = session.start(program, cwd=ROOT)
+        window = session.wait_for_window(game.WINDOW_TITLE, 120)
+        game.wait_for_title(session, window, 120).save_png(pictures / "title.png")
+
+        session.click_window(window, 320, 240)
+        session.key("z")
+        time.sleep(0.5)
+        session.save_screenshot(pictures / "play.png", window)
+        # Arrows and jumps for a few seconds, as long as the game lasts: a jump on the
+        # game-over screen would leave it.
+        previous = session.screenshot(window)
+        for name, seconds in [("Left", 0.5), ("z", 0.15), ("Right", 0.7), ("space", 0.15),
+                              ("Left", 0.4), ("z", 0.15), ("Right", 0.6), ("Left", 0.5)]:
+            image = session.screenshot(window)
+            if game.game_over_shown(previous, image):
+                break
+            previous = image
+            game.hold_keys(session, [(name, seconds)])
+        game.wait_for_game_over(session, window, 120).save_png(pictures / "game_over.png")
+        session.key("z", hold=0.1)
+        game.wait_for_title(session, window, 60)
+        session.stop(process)
+    print(f"Screenshots of the title, play and game-over screens are in {pictures}:")
+    for name in ("title.png", "play.png", "game_over.png"):
+        print(f"  {pictures / name}")
+    return 0
+
+
+def main() -> int:
+    program = ROOT / "build" / "win64" / "game" / "shell" / "win32" / "game.exe"
+    if os.environ.get("DISPLAY"):
+        return play_on_display(program)
+    os.environ["WIN64_BUILD_DIR"] = str(ROOT / "build" / "win64")
+    return scripted_game(program)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
