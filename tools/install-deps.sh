@@ -6,6 +6,8 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 packages=(
     # native build, unit tests, benchmarks, trace model
     cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev python3
+    # fuzz targets: clang with libFuzzer and the sanitizer runtimes
+    clang libclang-rt-14-dev
     # Windows cross builds
     g++-mingw-w64-x86-64 g++-mingw-w64-i686
     # end-to-end tests of the Windows programs under Wine on a virtual display

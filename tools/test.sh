@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Builds everything natively and runs every test.
+# Builds everything (native, and the two Windows builds) and runs every test: the native unit
+# tests and the end-to-end tests of the Windows programs under Wine; then the native unit suite
+# again under AddressSanitizer and UndefinedBehaviorSanitizer (the Wine tests only in the plain
+# run), and a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-cmake --preset native
-cmake --build --preset native
+for preset in native win64 win32; do
+    cmake --preset "$preset"
+    cmake --build --preset "$preset"
+done
 ctest --preset native
+cmake --preset native-asan
+cmake --build --preset native-asan
+ctest --preset native-asan
+bash tools/fuzz.sh 20

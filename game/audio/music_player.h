@@ -7,9 +7,7 @@
 
 #include "music_library.h"
 #include "services.h"
-
-// The platform's window handle, seen here only as an opaque value.
-using WindowHandle = void*;
+#include "window_handle.h"
 
 class MusicPlayer final : public MusicService {
 public:

@@ -16,7 +16,7 @@ SoundBank::~SoundBank() {
     }
 }
 
-std::int32_t SoundBank::initialize(void* window) {
+std::int32_t SoundBank::initialize(WindowHandle window) {
     const SoundOutput::OpenResult opened = output_.open(window);
     if (opened == SoundOutput::OpenResult::CannotCreate) return 1;
     device = &output_;  // from here on the output exists and is released at destruction

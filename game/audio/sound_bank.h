@@ -12,6 +12,7 @@
 #include "sound_file_source.h"
 #include "sound_output.h"
 #include "sound_slot.h"
+#include "window_handle.h"
 
 class SoundBank final : public SoundService {
 public:
@@ -27,7 +28,7 @@ public:
 
     // Opens the output for the main window (an HWND on Windows): 0, or 1 when no output can
     // be created, or 2 when it refuses the window. Called once, right after construction.
-    std::int32_t initialize(void* window);
+    std::int32_t initialize(WindowHandle window);
 
     // Clears every slot's once-per-frame mark.
     void beginFrame() override;

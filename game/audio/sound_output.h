@@ -6,6 +6,7 @@
 #include <span>
 
 #include "wave_format.h"
+#include "window_handle.h"
 
 // A platform sound buffer. The bank holds buffers as opaque handles and decides when each is
 // released; only the output that made a buffer looks inside it or frees it.
@@ -32,7 +33,7 @@ public:
     // Creates the output on the default device and binds it to `window` (the main window, an
     // HWND on Windows, passed through untouched). After any result but CannotCreate the
     // output exists and releaseOutput must be called once.
-    virtual OpenResult open(void* window) = 0;
+    virtual OpenResult open(WindowHandle window) = 0;
 
     // A new, silent buffer for `byteCount` bytes of samples in `format`, or null when the
     // platform refuses (an unsupported format, a size of zero, no memory).

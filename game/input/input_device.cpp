@@ -22,7 +22,7 @@ std::uint8_t flag(bool set) { return set ? 1 : 0; }
 
 }  // namespace
 
-std::int32_t InputDevice::initialize(void* /*window*/) {
+std::int32_t InputDevice::initialize(WindowHandle /*window*/) {
     for (int i = 0; i < kInitialQueries; ++i) {
         isPressed(static_cast<std::int32_t>(InputButton::Left), 0);
     }

@@ -7,6 +7,7 @@
 #include "input_button.h"
 #include "input_platform.h"
 #include "services.h"
+#include "window_handle.h"
 
 class InputDevice final : public InputService {
 public:
@@ -14,7 +15,7 @@ public:
 
     // Asks Left fifty times so that key presses made before start-up are forgotten.
     // The window is not needed here; always returns 0.
-    std::int32_t initialize(void* window);
+    std::int32_t initialize(WindowHandle window);
 
     // Samples the joystick: every flag is cleared first and stays 0 when the joystick is
     // missing or does not answer.

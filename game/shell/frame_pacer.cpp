@@ -7,6 +7,7 @@
 FramePacer::FramePacer(PacerPlatform& platform, Random& random)
     : platform_(platform), event_(platform.createEvent()) {
     random.seed(platform_.calendarSeconds());
+    platform_.beginFineWaits();
 }
 
 FramePacer::~FramePacer() {
@@ -18,14 +19,17 @@ FramePacer::~FramePacer() {
         platform_.closeMutex(instanceMutex_);
         instanceMutex_ = nullptr;
     }
+    platform_.endFineWaits();
 }
 
 bool FramePacer::createInstanceMutex(const char* name) {
-    // A second call replaces the handle; the first one is closed rather than leaked.
+    // A second call replaces the handle. The new one is opened while the old one is still
+    // held: were the old one closed first, a mutex held by this copy alone would vanish for a
+    // moment, the new call would report no other copy, and another copy could start between.
+    const PacerPlatform::MutexResult result = platform_.createOrOpenMutex(name);
     if (instanceMutex_ != nullptr) {
         platform_.closeMutex(instanceMutex_);
     }
-    const PacerPlatform::MutexResult result = platform_.createOrOpenMutex(name);
     instanceMutex_ = result.handle;
     // A failed creation never counts as "another copy is running".
     return result.handle != nullptr && result.alreadyExisted;

@@ -16,17 +16,19 @@ public:
     static constexpr std::int32_t kSleepTimedOut = 1;   // time ran out, or a negative time
     static constexpr std::int32_t kSleepFailed = 2;
 
-    // Creates the event and seeds `random` with the calendar time in seconds. `platform` must
-    // outlive the pacer.
+    // Creates the event, seeds `random` with the calendar time in seconds and asks for fine
+    // waits. `platform` must outlive the pacer.
     FramePacer(PacerPlatform& platform, Random& random);
-    // Closes the event and the instance mutex; closing the mutex lets a new copy start.
+    // Closes the event and the instance mutex (closing the mutex lets a new copy start) and
+    // gives back the fine waits.
     ~FramePacer() override;
 
     FramePacer(const FramePacer&) = delete;
     FramePacer& operator=(const FramePacer&) = delete;
 
     // True exactly when another holder of the named mutex exists already. The handle is kept
-    // either way, so this copy keeps the mutex alive until the pacer is destroyed.
+    // either way, so this copy keeps the mutex alive until the pacer is destroyed. A second
+    // call opens the new handle before it closes the one held, so the mutex never lapses.
     bool createInstanceMutex(const char* name);
 
     // The next deadline becomes one 60 fps period after the clock's reading now.

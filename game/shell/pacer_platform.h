@@ -1,7 +1,7 @@
 // The seam between the frame pacer and the platform: a millisecond clock, the calendar clock
 // that seeds the random generator, one waitable event and the named single-instance mutex.
-// The Windows realisation is a thin wrapper over timeGetTime, time, CreateEvent, SetEvent,
-// ResetEvent, WaitForSingleObject, CreateMutex and CloseHandle.
+// The Windows realisation is a thin wrapper over timeGetTime, timeBeginPeriod, time,
+// CreateEvent, SetEvent, ResetEvent, WaitForSingleObject, CreateMutex and CloseHandle.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,11 @@ public:
     virtual std::uint32_t nowMilliseconds() = 0;
     // The current calendar time in whole seconds, truncated to 32 bits.
     virtual std::uint32_t calendarSeconds() = 0;
+
+    // Asks the system for waits of about one millisecond (Windows otherwise rounds them up to
+    // its 15.6 ms tick), and gives the request back. The pacer holds it for its lifetime.
+    virtual void beginFineWaits() = 0;
+    virtual void endFineWaits() = 0;
 
     // An unnamed auto-reset event, initially unsignalled; null on failure.
     virtual Handle createEvent() = 0;

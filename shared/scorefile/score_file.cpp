@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "file_replace.h"
+#include "file_update.h"
 
 namespace scorefile {
 
@@ -94,31 +94,22 @@ bool verifyScoreBytes(std::string_view bytes, VerifiedScore& out) {
     return verifyNumbers(parseScoreNumbers(bytes), out);
 }
 
-namespace {
-
-// Creates or truncates `path`, writes `bytes` exactly and forces them to the disk. On failure
-// the file is removed again, so no partial file is left behind.
-bool writeFileDurably(const std::string& path, std::string_view bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = ok && flushToDisk(file);
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) std::remove(path.c_str());
-    return ok;
+bool writeScoreFile(const std::string& path, const ScoreRecord& record) {
+    return writeScoreFile(path, record, systemFileLayer());
 }
 
-}  // namespace
-
-bool writeScoreFile(const std::string& path, const ScoreRecord& record) {
-    const std::string temporary = path + ".tmp";
-    if (!writeFileDurably(temporary, formatScoreFile(record))) return false;
-    if (!replaceFile(temporary, path)) {
-        std::remove(temporary.c_str());
-        return false;
+bool writeScoreFile(const std::string& path, const ScoreRecord& record, FileLayer& files) {
+    // One write per line, as the file is laid out.
+    const std::string bytes = formatScoreFile(record);
+    std::string_view rest = bytes;
+    std::string_view lines[4];
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t end = rest.find('\n') + 1;
+        lines[i] = rest.substr(0, end);
+        rest.remove_prefix(end);
     }
-    return true;
+    lines[3] = rest;
+    return updateFile(files, path, lines);
 }
 
 }  // namespace scorefile

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "file_layer.h"
 #include "score_record.h"
 
 namespace scorefile {
@@ -54,8 +55,11 @@ bool readVerified(const std::string& path, VerifiedScore& out);
 bool verifyScoreBytes(std::string_view bytes, VerifiedScore& out);
 
 // Writes the record with its check value. The bytes go to a temporary file beside `path`,
-// which then replaces `path` in one step, so a failed write leaves the old file as it was.
+// which then replaces `path` in one step, so a failed write leaves the old file as it was
+// (see updateFile for a file that another program keeps from being replaced).
 // Returns false when the file could not be written; the caller has nothing to report.
 bool writeScoreFile(const std::string& path, const ScoreRecord& record);
+// The same through the given file operations.
+bool writeScoreFile(const std::string& path, const ScoreRecord& record, FileLayer& files);
 
 }  // namespace scorefile

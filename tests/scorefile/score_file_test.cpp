@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "score_records.h"
 #include "temp_dir.h"
 
 namespace {
@@ -17,38 +18,31 @@ std::uint32_t expectedCheck(std::uint64_t high, std::uint64_t low, std::uint64_t
     return static_cast<std::uint32_t>(sum % (std::uint64_t{1} << 32)) % scorefile::kCheckModulus;
 }
 
-ScoreRecord record(std::uint32_t high, std::uint32_t low, std::uint32_t chain) {
-    ScoreRecord r;
-    r.scoreHigh = high;
-    r.scoreLow = low;
-    r.maxChain = chain;
-    return r;
-}
-
 std::string fileFor(const ScoreRecord& r) {
     return std::to_string(r.scoreHigh) + "\r\n" + std::to_string(r.scoreLow) + "\r\n" +
            std::to_string(r.maxChain) + "\r\n" + std::to_string(checkValue(r));
 }
 
 TEST(ScoreCheckValue, WrapsIn32BitsAndStaysBelowTheModulus) {
-    const ScoreRecord cases[] = {record(0, 0, 0), record(0, 1234, 12), record(1, 2345, 7),
-                                 record(4294967295u, 4294967295u, 4294967295u),
-                                 record(123456, 999999999, 65535)};
+    const ScoreRecord cases[] = {makeScoreRecord(0, 0, 0), makeScoreRecord(0, 1234, 12),
+                                 makeScoreRecord(1, 2345, 7),
+                                 makeScoreRecord(4294967295u, 4294967295u, 4294967295u),
+                                 makeScoreRecord(123456, 999999999, 65535)};
     for (const ScoreRecord& r : cases) {
         EXPECT_EQ(checkValue(r), expectedCheck(r.scoreHigh, r.scoreLow, r.maxChain));
         EXPECT_LT(checkValue(r), scorefile::kCheckModulus);
     }
     // Every number weighs in: changing any one of them changes the check.
-    const ScoreRecord base = record(3, 500, 9);
-    EXPECT_NE(checkValue(base), checkValue(record(4, 500, 9)));
-    EXPECT_NE(checkValue(base), checkValue(record(3, 501, 9)));
-    EXPECT_NE(checkValue(base), checkValue(record(3, 500, 10)));
+    const ScoreRecord base = makeScoreRecord(3, 500, 9);
+    EXPECT_NE(checkValue(base), checkValue(makeScoreRecord(4, 500, 9)));
+    EXPECT_NE(checkValue(base), checkValue(makeScoreRecord(3, 501, 9)));
+    EXPECT_NE(checkValue(base), checkValue(makeScoreRecord(3, 500, 10)));
 }
 
 TEST(ScoreFileFormat, IsFourDecimalNumbersWithCrLfAndNoFinalLineEnd) {
-    const std::string bytes = scorefile::formatScoreFile(record(0, 1234, 12));
+    const std::string bytes = scorefile::formatScoreFile(makeScoreRecord(0, 1234, 12));
     EXPECT_EQ(bytes, "0\r\n1234\r\n12\r\n" + std::to_string(expectedCheck(0, 1234, 12)));
-    EXPECT_EQ(scorefile::formatScoreFile(record(4294967295u, 0, 1)).substr(0, 15),
+    EXPECT_EQ(scorefile::formatScoreFile(makeScoreRecord(4294967295u, 0, 1)).substr(0, 15),
               "4294967295\r\n0\r\n");
 }
 
@@ -88,7 +82,7 @@ protected:
 };
 
 TEST_F(ScoreFileOnDisk, WrittenRecordReadsBackAndPassesTheCheck) {
-    const ScoreRecord written = record(2, 345678901, 42);
+    const ScoreRecord written = makeScoreRecord(2, 345678901, 42);
     ASSERT_TRUE(scorefile::writeScoreFile(path, written));
     EXPECT_EQ(dir.read("score.dat"), scorefile::formatScoreFile(written));
 
@@ -104,7 +98,7 @@ TEST_F(ScoreFileOnDisk, WrittenRecordReadsBackAndPassesTheCheck) {
 }
 
 TEST_F(ScoreFileOnDisk, DamagedOrMissingFileReadsAsZeros) {
-    const ScoreRecord good = record(1, 2, 3);
+    const ScoreRecord good = makeScoreRecord(1, 2, 3);
     const std::string goodFile = fileFor(good);
     const std::string cases[] = {
         "1\r\n2\r\n3",                                 // three numbers, no check
@@ -116,7 +110,7 @@ TEST_F(ScoreFileOnDisk, DamagedOrMissingFileReadsAsZeros) {
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(bytes);
         dir.write("score.dat", bytes);
-        ScoreRecord game = record(7, 8, 9);
+        ScoreRecord game = makeScoreRecord(7, 8, 9);
         scorefile::readIntoRecord(path, game);
         EXPECT_EQ(game, ScoreRecord{});
         scorefile::VerifiedScore verified;
@@ -124,7 +118,7 @@ TEST_F(ScoreFileOnDisk, DamagedOrMissingFileReadsAsZeros) {
     }
 
     std::filesystem::remove(path);
-    ScoreRecord game = record(7, 8, 9);
+    ScoreRecord game = makeScoreRecord(7, 8, 9);
     scorefile::readIntoRecord(path, game);
     EXPECT_EQ(game, ScoreRecord{});
     scorefile::VerifiedScore verified;
@@ -132,7 +126,7 @@ TEST_F(ScoreFileOnDisk, DamagedOrMissingFileReadsAsZeros) {
 }
 
 TEST_F(ScoreFileOnDisk, LineEndsDoNotMatter) {
-    const ScoreRecord good = record(0, 1234, 12);
+    const ScoreRecord good = makeScoreRecord(0, 1234, 12);
     const std::string check = std::to_string(checkValue(good));
     for (const std::string& bytes : {"0\n1234\n12\n" + check, "0\r\n1234\r\n12\r\n" + check + "\r\n",
                                      " 0 1234 12 " + check + " trailing words"}) {
@@ -152,22 +146,22 @@ TEST_F(ScoreFileOnDisk, NumbersThatCannotBeReadKeepTheRecordsEarlierValues) {
     const std::uint32_t low = 0u - (high * scorefile::kCheckHighMultiplier +
                                     earlierChain * scorefile::kCheckChainMultiplier +
                                     scorefile::kCheckAddend);
-    ASSERT_EQ(checkValue(record(high, low, earlierChain)), 0u);
+    ASSERT_EQ(checkValue(makeScoreRecord(high, low, earlierChain)), 0u);
     dir.write("score.dat", std::to_string(high) + "\r\n" + std::to_string(low) + "\r\nbad");
 
-    ScoreRecord game = record(1, 2, earlierChain);
+    ScoreRecord game = makeScoreRecord(1, 2, earlierChain);
     scorefile::readIntoRecord(path, game);
-    EXPECT_EQ(game, record(high, low, earlierChain));
+    EXPECT_EQ(game, makeScoreRecord(high, low, earlierChain));
 }
 
 TEST_F(ScoreFileOnDisk, FailedWriteLeavesTheOldFileUntouched) {
-    const ScoreRecord old = record(0, 999, 5);
+    const ScoreRecord old = makeScoreRecord(0, 999, 5);
     ASSERT_TRUE(scorefile::writeScoreFile(path, old));
     const std::string before = dir.read("score.dat");
 
     // A directory where the temporary file would go makes the write fail.
     std::filesystem::create_directory(path + ".tmp");
-    EXPECT_FALSE(scorefile::writeScoreFile(path, record(1, 1, 1)));
+    EXPECT_FALSE(scorefile::writeScoreFile(path, makeScoreRecord(1, 1, 1)));
     EXPECT_EQ(dir.read("score.dat"), before);
     EXPECT_TRUE(std::filesystem::is_directory(path + ".tmp"));
 
@@ -175,8 +169,8 @@ TEST_F(ScoreFileOnDisk, FailedWriteLeavesTheOldFileUntouched) {
 }
 
 TEST_F(ScoreFileOnDisk, RewriteReplacesTheWholeFile) {
-    ASSERT_TRUE(scorefile::writeScoreFile(path, record(123456, 999999999, 65535)));
-    const ScoreRecord shorter = record(0, 0, 0);
+    ASSERT_TRUE(scorefile::writeScoreFile(path, makeScoreRecord(123456, 999999999, 65535)));
+    const ScoreRecord shorter = makeScoreRecord(0, 0, 0);
     ASSERT_TRUE(scorefile::writeScoreFile(path, shorter));
     EXPECT_EQ(dir.read("score.dat"), scorefile::formatScoreFile(shorter));
 }

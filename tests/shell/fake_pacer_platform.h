@@ -18,6 +18,8 @@ public:
     // How long a wait of the requested length really lasts (a coarse timer lasts longer).
     std::function<std::uint32_t(std::uint32_t)> waitLasts = [](std::uint32_t ms) { return ms; };
     MutexResult mutexAnswer{mutexHandle(), false};
+    // Requests for fine waits not yet given back.
+    int fineWaitRequests = 0;
 
     // Every call on the event and the mutex, e.g. "resetEvent event", "wait event 11".
     std::vector<std::string> calls;
@@ -29,6 +31,9 @@ public:
 
     std::uint32_t nowMilliseconds() override { return clock; }
     std::uint32_t calendarSeconds() override { return seconds; }
+
+    void beginFineWaits() override { ++fineWaitRequests; }
+    void endFineWaits() override { --fineWaitRequests; }
 
     Handle createEvent() override {
         calls.push_back("createEvent");

@@ -267,14 +267,55 @@ TEST_F(FramePacerTest, DestructorClosesTheEventAndTheMutex) {
     EXPECT_THAT(platform.calls, ElementsAre("closeEvent event", "closeMutex mutex"));
 }
 
-TEST_F(FramePacerTest, TakingTheMutexAgainClosesThePreviousHandle) {
-    pacer->createInstanceMutex("game");
-    platform.mutexAnswer = {platform.otherMutexHandle(), false};
-    pacer->createInstanceMutex("game");
+TEST_F(FramePacerTest, TakingTheMutexAgainOpensTheNewHandleBeforeClosingTheOld) {
+    EXPECT_FALSE(pacer->createInstanceMutex("game"));
+    // This copy's own handle keeps the mutex alive, so the second call finds it existing.
+    platform.mutexAnswer = {platform.otherMutexHandle(), true};
+    EXPECT_TRUE(pacer->createInstanceMutex("game"));
     pacer.reset();
     EXPECT_THAT(platform.calls,
-                ElementsAre("createEvent", "createMutex game", "closeMutex mutex",
-                            "createMutex game", "closeEvent event", "closeMutex otherMutex"));
+                ElementsAre("createEvent", "createMutex game", "createMutex game",
+                            "closeMutex mutex", "closeEvent event", "closeMutex otherMutex"));
+}
+
+TEST_F(FramePacerTest, FineWaitsAreHeldForThePacersLifetime) {
+    EXPECT_EQ(platform.fineWaitRequests, 1);
+    FakePacerPlatform other;
+    {
+        FramePacer second(other, random);
+        EXPECT_EQ(other.fineWaitRequests, 1);
+    }
+    EXPECT_EQ(other.fineWaitRequests, 0);
+    pacer.reset();
+    EXPECT_EQ(platform.fineWaitRequests, 0);
+}
+
+TEST_F(FramePacerTest, TheFrameRateMovesTheDeadlineButTheFirstPeriodAfterARestartIsASixtieth) {
+    // Frames that take no time: each wait lasts until its deadline.
+    struct Case {
+        std::int32_t fps;
+        double period;
+    };
+    const Case cases[] = {{30, 1000.0 / 30.0}, {60, kPeriod}, {120, 1000.0 / 120.0}};
+    for (const Case& c : cases) {
+        restartAt(5000);
+        std::vector<std::uint32_t> expectedWaits;
+        double deadline = kPeriod;  // whatever the rate, the first deadline is a 60th after
+        for (int frame = 0; frame < 6; ++frame) {
+            EXPECT_DOUBLE_EQ(pacer->deadline(), deadline) << c.fps << " fps, frame " << frame;
+            const std::uint32_t elapsed = platform.clock - 5000u;
+            expectedWaits.push_back(static_cast<std::uint32_t>(deadline - elapsed));
+            pacer->waitNextFrame(c.fps);
+            deadline += c.period;
+        }
+        EXPECT_EQ(platform.waits, expectedWaits) << c.fps << " fps";
+        // A restart puts the first period back to a 60th, even after frames at another rate.
+        restartAt(9000);
+        EXPECT_DOUBLE_EQ(pacer->deadline(), kPeriod) << c.fps << " fps";
+        platform.clock += 1;
+        pacer->waitNextFrame(c.fps);
+        EXPECT_THAT(platform.waits, ElementsAre(15u)) << c.fps << " fps";
+    }
 }
 
 }  // namespace

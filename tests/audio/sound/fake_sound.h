@@ -37,7 +37,7 @@ public:
     bool refuseDuplicate = false;
     void* openedWith = nullptr;
 
-    SoundOutput::OpenResult open(void* window) override {
+    SoundOutput::OpenResult open(WindowHandle window) override {
         log_.push_back("open");
         openedWith = window;
         return openResult;

@@ -1,0 +1,49 @@
+#include "text_layout.h"
+
+#include <algorithm>
+
+namespace {
+
+// The part of a glyph cell at (penX, top) that lies inside `clip`, or nothing.
+bool clipGlyph(std::int32_t penX, std::int32_t top, const AtlasRect& cell, const TextRect& clip,
+               GlyphQuad& quad) {
+    const std::int64_t left = std::max<std::int64_t>(penX, clip.left);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{penX} + cell.width, clip.right);
+    const std::int64_t upper = std::max<std::int64_t>(top, clip.top);
+    const std::int64_t lower = std::min<std::int64_t>(std::int64_t{top} + cell.height, clip.bottom);
+    if (left >= right || upper >= lower) return false;
+    const auto dx = static_cast<std::int32_t>(left - penX);
+    const auto dy = static_cast<std::int32_t>(upper - top);
+    const auto w = static_cast<std::int32_t>(right - left);
+    const auto h = static_cast<std::int32_t>(lower - upper);
+    quad.screen = {static_cast<std::int32_t>(left), static_cast<std::int32_t>(upper),
+                   static_cast<std::int32_t>(right), static_cast<std::int32_t>(lower)};
+    quad.source = {cell.x + dx, cell.y + dy, w, h};
+    return true;
+}
+
+}  // namespace
+
+LayoutResult layoutText(std::string_view text, std::int32_t x, std::int32_t y,
+                        std::int32_t fontSize, GlyphCache& cache, GlyphSource& source,
+                        std::vector<GlyphQuad>& out) {
+    const TextRect clip = textRect(x, y, text.size(), fontSize);
+    std::int64_t penX = x;
+    std::size_t position = 0;
+    while (position < text.size() && penX < clip.right) {
+        const Cp932Char c = nextCp932Char(text, position);
+        const CachedGlyph* glyph = cache.find(c);
+        if (!glyph) {
+            const GlyphShape shape = source.measure(c);
+            glyph = cache.insert(c, shape.width, shape.advance);
+            if (!glyph) return LayoutResult::AtlasFull;
+            source.rasterise(c, glyph->cell);
+        }
+        GlyphQuad quad{};
+        if (clipGlyph(static_cast<std::int32_t>(penX), y, glyph->cell, clip, quad)) {
+            out.push_back(quad);
+        }
+        penX += glyph->advance;
+    }
+    return LayoutResult::Complete;
+}

@@ -1,0 +1,53 @@
+// The configuration reader on any text: one key looked up by any section and key name, and
+// the display settings read from the text as config.ini. A value found lies inside the text,
+// and the integer read is the value's number or the default.
+#include <cstddef>
+#include <cstdint>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <string>
+#include <string_view>
+
+#include "configuration.h"
+#include "fuzz_check.h"
+#include "ini_reader.h"
+
+namespace {
+
+// config.ini held in memory: every key is read from the fuzzed text.
+class TextProfileReader final : public ProfileReader {
+public:
+    explicit TextProfileReader(std::string_view text) : text_(text) {}
+    std::int32_t readInteger(const char* section, const char* key, std::int32_t defaultValue,
+                             const char*) override {
+        return readIniInteger(text_, section, key, defaultValue);
+    }
+
+private:
+    std::string_view text_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider provider(data, size);
+    const std::string section = provider.ConsumeRandomLengthString(32);
+    const std::string key = provider.ConsumeRandomLengthString(32);
+    const std::string text = provider.ConsumeRemainingBytesAsString();
+
+    const auto value = findIniValue(text, section, key);
+    constexpr std::int32_t kDefault = -12345;
+    const std::int32_t integer = readIniInteger(text, section, key, kDefault);
+    if (value) {
+        FUZZ_CHECK(value->data() >= text.data() &&
+                   value->data() + value->size() <= text.data() + text.size());
+        FUZZ_CHECK(integer == parseIniInteger(*value));
+    } else {
+        FUZZ_CHECK(integer == kDefault);
+    }
+
+    TextProfileReader reader(text);
+    const DisplaySettings settings = readDisplaySettings("C:\\game", reader);
+    volatile auto sink = settings;
+    (void)sink;
+    return 0;
+}

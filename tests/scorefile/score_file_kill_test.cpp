@@ -1,0 +1,67 @@
+// A program writing score.dat over and over is killed at random moments, many times: each
+// time, score.dat still reads as a valid record, and the next write succeeds and leaves no
+// temporary file behind.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "file_update.h"
+#include "score_file.h"
+#include "temp_dir.h"
+
+namespace {
+
+constexpr int kKills = 200;
+constexpr long kLongestRunMicroseconds = 15000;
+
+void sleepMicroseconds(long microseconds) {
+    timespec remaining{0, microseconds * 1000};
+    while (::nanosleep(&remaining, &remaining) != 0) {
+    }
+}
+
+TEST(ScoreFileKill, AWriterKilledAtRandomMomentsNeverLeavesADamagedFile) {
+    TempDir dir;
+    const std::string path = dir.file("score.dat");
+    ScoreRecord seed;  // record 0 of the writer's pattern
+    ASSERT_TRUE(scorefile::writeScoreFile(path, seed));
+
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<long> delay(0, kLongestRunMicroseconds);
+    int killedWhileTemporaryExisted = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        SCOPED_TRACE(kill);
+        const std::string directory = dir.path().string();
+        char* const argv[] = {const_cast<char*>(SCORE_WRITE_LOOP),
+                              const_cast<char*>(directory.c_str()), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(::posix_spawn(&child, SCORE_WRITE_LOOP, nullptr, nullptr, argv, environ), 0);
+        sleepMicroseconds(delay(random));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        // Killed, or (very rarely) not yet started far enough to matter; never a write error.
+        if (!WIFSIGNALED(status)) FAIL() << "writer ended by itself with status " << status;
+
+        if (std::filesystem::exists(scorefile::temporaryPathFor(path)))
+            ++killedWhileTemporaryExisted;
+        scorefile::VerifiedScore verified;
+        ASSERT_TRUE(scorefile::readVerified(path, verified)) << dir.read("score.dat");
+        EXPECT_EQ(verified.record.scoreHigh, 0u);
+        EXPECT_EQ(verified.record.maxChain, verified.record.scoreLow % 1000);
+
+        // The next write goes through whatever the killed one left.
+        ASSERT_TRUE(scorefile::writeScoreFile(path, seed));
+        ASSERT_EQ(dir.read("score.dat"), scorefile::formatScoreFile(seed));
+        ASSERT_FALSE(std::filesystem::exists(scorefile::temporaryPathFor(path)));
+    }
+    RecordProperty("killed_while_temporary_existed", killedWhileTemporaryExisted);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+"""Ten minutes (or MINUTES) of scripted play of the Windows game under Wine, measuring that its
+memory and its frame pacing hold steady.
+
+The game (win64 build) runs in a window on a virtual display with a Wine prefix of its own and
+its data files. Random key holds (the arrows and Z, which also confirms the title and the
+game-over screen) play game after game. Every few seconds the game's resident set (the working
+set as Wine's process shows it to Linux) is sampled; Wine's own frame counter (debug channel
+"fps", printed about once a second by the Direct3D swap chain) gives the frame rate.
+
+Passes when the resident set grows by less than 5% after the first minute, and the frame rate
+of the last minute matches the first minute's (mean within 5%, slowest second within 10%).
+Usage: python3 tools/soak_wine.py [MINUTES]   (tools/soak-wine.sh builds the game first)
+"""
+
+from __future__ import annotations
+
+import random
+import re
+import shutil
+import statistics
+import sys
+import threading
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "wine"))
+
+from wine_harness import WineSession, source_dir, windows_program  # noqa: E402
+
+SAMPLE_SECONDS = 5
+MAX_GROWTH = 0.05
+FPS_LINE = re.compile(rb"@ approx ([0-9.]+)fps")
+KEYS = ["Left", "Right", "z"]
+
+
+def resident_kib(pid: int) -> int:
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1])
+    raise RuntimeError("no VmRSS")
+
+
+def main() -> int:
+    minutes = float(sys.argv[1]) if len(sys.argv) > 1 else 10.0
+    duration = minutes * 60
+    game_exe = windows_program("game/shell/win32/game.exe")
+    with WineSession("soak_wine") as session:
+        folder = session.work / "game"
+        shutil.copytree(source_dir() / "data", folder / "data")
+        (folder / "config.ini").write_bytes(b"[CONFIG]\r\nFullScreen=0\r\n")
+        game = session.start(game_exe, cwd=folder, extra_env={"WINEDEBUG": "-all,fps"})
+
+        fps: list[tuple[float, float]] = []
+        started = time.monotonic()
+
+        def read_fps() -> None:
+            for line in game.stderr:
+                match = FPS_LINE.search(line)
+                if match:
+                    fps.append((time.monotonic() - started, float(match.group(1))))
+
+        threading.Thread(target=read_fps, daemon=True).start()
+        window = session.wait_for_window("^MainForm$", timeout=60)
+        _, _, width, height = session.geometry(window)
+        session.click_window(window, width // 2, height // 2)
+
+        rss: list[tuple[float, int]] = []
+        script = random.Random(1)
+        next_sample = 0.0
+        while (now := time.monotonic() - started) < duration:
+            if game.poll() is not None:
+                print(f"the game ended after {now:.0f} s with status {game.returncode}")
+                return 1
+            if now >= next_sample:
+                rss.append((now, resident_kib(game.pid)))
+                next_sample += SAMPLE_SECONDS
+            keys = script.sample(KEYS, script.randint(0, 2))
+            for key in keys:
+                session.key_down(key)
+            time.sleep(script.uniform(0.05, 0.6))
+            for key in keys:
+                session.key_up(key)
+
+    first = [kib for t, kib in rss if 55 <= t <= 65]
+    later = [kib for t, kib in rss if t > 65]
+    baseline = max(first) if first else rss[0][1]
+    peak = max(later) if later else baseline
+    growth = (peak - baseline) / baseline
+    first_fps = [f for t, f in fps if 10 <= t <= 60]
+    last_fps = [f for t, f in fps if t >= duration - 60]
+    print(f"resident set: {baseline} KiB after the first minute, at most {peak} KiB later "
+          f"({growth:+.1%})")
+    problems = []
+    if growth >= MAX_GROWTH:
+        problems.append(f"the resident set grew by {growth:.1%}")
+    if not first_fps or not last_fps:
+        problems.append("no frame rate was reported (Wine's fps channel)")
+    else:
+        for name, values in (("first minute", first_fps), ("last minute", last_fps)):
+            print(f"frames per second, {name}: mean {statistics.mean(values):.2f}, "
+                  f"slowest {min(values):.2f}, fastest {max(values):.2f} ({len(values)} s)")
+        if abs(statistics.mean(last_fps) - statistics.mean(first_fps)) > 0.05 * statistics.mean(first_fps):
+            problems.append("the mean frame rate of the last minute differs from the first's")
+        if min(last_fps) < 0.9 * min(first_fps):
+            problems.append("the slowest second of the last minute is slower than the first's")
+    for problem in problems:
+        print(problem)
+    print("soak:", "FAILED" if problems else "passed")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
