@@ -66,6 +66,12 @@ protected:
 
 TEST_P(FrontDoorTest, ValidRecordAppearsMarkedInThePageAndInTheJson) {
     auto service = start(0);
+    const auto empty = get(*service, kScript);  // seen before the record: not kept after it
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(contains(empty->body, "No records yet."));
+    const auto emptyJson = get(*service, std::string(kScript) + "?format=json");
+    ASSERT_TRUE(emptyJson);
+    EXPECT_EQ(emptyJson->body, "{\"entries\":[],\"added\":null}\n");
     // ボイス, a score with a high part, the empty comment's full-width space.
     const auto sent = get(*service, submissionTarget("\x83\x7B\x83\x43\x83\x58", "", 1, 2345, 3));
     ASSERT_TRUE(sent);
