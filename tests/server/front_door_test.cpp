@@ -190,6 +190,11 @@ TEST_P(FrontDoorTest, NamePageListsEveryEntryOfThatName) {
     ASSERT_TRUE(json);
     EXPECT_TRUE(contains(json->body, "\"rank\":2"));
     EXPECT_FALSE(contains(json->body, "\"rank\":3"));
+
+    // The name's code page 932 bytes are not a name of the page (which holds UTF-8).
+    const auto notUtf8 = get(*service, std::string(kScript) + "?name=%96%BC%91%4F");
+    ASSERT_TRUE(notUtf8);
+    EXPECT_EQ(notUtf8->status, 400);
 }
 
 TEST_P(FrontDoorTest, AnAddressSendingTooManyRecordsAMinuteGets429) {
