@@ -2,9 +2,11 @@
 // game's default address works on one machine without any other web server.
 //
 //   ranking-server [--host ADDRESS] [--port N] [--db FILE | --postgres CONNINFO]
-//                  [--rate-limit N] [--threads N]
+//                  [--rate-limit N] [--threads N] [--page-cache-ms N]
 //
 // Port 0 takes any free port. Once listening it prints one line with the script's address.
+// The ranking page and its JSON are kept up to --page-cache-ms (default 1000) or until a
+// record is stored through this server.
 // SIGTERM or SIGINT stops it after the requests in progress are answered.
 #include <httplib.h>
 #include <pthread.h>
@@ -17,7 +19,10 @@
 #include <thread>
 
 #include "front_door_settings.h"
+#include "page_cache.h"
+#include "query_string.h"
 #include "request_handler.h"
+#include "submission.h"
 
 namespace {
 
@@ -27,11 +32,13 @@ struct Options {
     ranking::StoreLocation location;
     std::int64_t rateLimit = 5;
     std::int64_t threads = 16;
+    std::int64_t pageCacheMs = 1000;
 };
 
 constexpr const char* kUsage =
     "usage: ranking-server [--host ADDRESS] [--port N] [--db FILE | --postgres CONNINFO]\n"
-    "                      [--rate-limit RECORDS_PER_MINUTE (0: none)] [--threads N]\n";
+    "                      [--rate-limit RECORDS_PER_MINUTE (0: none)] [--threads N]\n"
+    "                      [--page-cache-ms MILLISECONDS (0: none)]\n";
 
 bool parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -52,6 +59,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
             const std::optional<std::int64_t> limit = ranking::parseCount(value);
             if (!limit) return false;
             options.rateLimit = *limit;
+        } else if (flag == "--page-cache-ms") {
+            const std::optional<std::int64_t> age = ranking::parseCount(value);
+            if (!age) return false;
+            options.pageCacheMs = *age;
         } else if (flag == "--threads") {
             const std::optional<std::int64_t> threads = ranking::parseCount(value);
             if (!threads || *threads < 1 || *threads > 1024) return false;
@@ -73,6 +84,11 @@ void splitTarget(const std::string& target, std::string& path, std::string& quer
     const std::size_t mark = target.find('?');
     path = target.substr(0, mark);
     query = mark == std::string::npos ? "" : target.substr(mark + 1);
+}
+
+bool isSubmission(const std::string& query) {
+    const std::optional<ranking::QueryParameters> parameters = ranking::parseQuery(query);
+    return parameters && ranking::looksLikeSubmission(*parameters);
 }
 
 }  // namespace
@@ -105,6 +121,7 @@ int main(int argc, char** argv) {
 
     ranking::HandlerSettings settings;
     settings.rateLimit.maxRecords = options.rateLimit;
+    ranking::PageCache cache(std::chrono::milliseconds(options.pageCacheMs));
 
     httplib::Server server;
     const auto threads = static_cast<std::size_t>(options.threads);
@@ -119,13 +136,26 @@ int main(int argc, char** argv) {
         splitTarget(req.target, request.path, request.query);
         request.clientAddress = req.remote_addr;
         request.now = static_cast<std::int64_t>(std::time(nullptr));
+        const bool cachable = ranking::PageCache::isCachable(request, settings.scriptPath);
+        std::optional<ranking::HttpResponse> kept;
+        if (cachable) kept = cache.find(request.query, ranking::PageCache::Clock::now());
         ranking::HttpResponse response;
-        try {
-            ranking::StorePool::Lease lease = pool->borrow();
-            response = ranking::handleRequest(request, lease.store(), settings);
-        } catch (const ranking::StoreError& error) {
-            std::cerr << "ranking-server: " << error.what() << '\n';
-            response = ranking::unavailableResponse();
+        if (kept) {
+            response = std::move(*kept);
+        } else {
+            const auto started = ranking::PageCache::Clock::now();
+            const std::uint64_t generation = cache.generation();
+            try {
+                ranking::StorePool::Lease lease = pool->borrow();
+                response = ranking::handleRequest(request, lease.store(), settings);
+            } catch (const ranking::StoreError& error) {
+                std::cerr << "ranking-server: " << error.what() << '\n';
+                response = ranking::unavailableResponse();
+            }
+            if (cachable)
+                cache.keep(request.query, response, started, generation);
+            else if (response.status == 200 && isSubmission(request.query))
+                cache.recordStored();
         }
         res.status = response.status;
         res.set_header("Cache-Control", "no-store");

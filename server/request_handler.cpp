@@ -7,6 +7,7 @@
 #include "ranking_json.h"
 #include "ranking_page.h"
 #include "submission.h"
+#include "text_escape.h"
 
 namespace ranking {
 
@@ -33,6 +34,8 @@ HttpResponse showRanking(RankingStore& store, const Answer& answer,
 }
 
 HttpResponse showName(RankingStore& store, const Answer& answer, const std::string& name) {
+    if (!isValidUtf8(name))
+        return answer.message(400, "Bad name", "The name in the address is not valid UTF-8.");
     const std::vector<RankingEntry> entries = store.entriesForName(name, kNamePageSize);
     if (answer.json) return {200, kJson, rankingJson(entries, std::nullopt)};
     return {200, kHtml, namePage(name, entries)};

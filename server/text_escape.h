@@ -14,6 +14,10 @@ std::string escapeHtml(std::string_view text);
 // copied as it is.
 std::string jsonString(std::string_view text);
 
+// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values beyond
+// U+10FFFF), as every stored text is; other bytes must not reach a UTF-8 page.
+bool isValidUtf8(std::string_view text);
+
 // Percent-encodes every byte except unreserved ones (letters, digits, - . _ ~), for links
 // that carry a name in their query.
 std::string percentEncode(std::string_view text);

@@ -73,15 +73,25 @@ run() {
     echo "  load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
+stop_server() {
+    kill "$server_pid"
+    wait "$server_pid" || true
+}
+
 for store in sqlite postgres; do
     if [ "$store" = sqlite ]; then
-        start_server --db "$work/ranking.sqlite"
+        location=(--db "$work/ranking.sqlite")
     else
-        start_server --postgres "host=$work dbname=postgres user=postgres"
+        location=(--postgres "host=$work dbname=postgres user=postgres")
     fi
+    start_server "${location[@]}"
     run "$store: submissions" -s "$here/submissions.lua" "${url%%/ranking*}" -- "$work/paths.txt"
     run "$store: ranking page" "$url"
     run "$store: ranking JSON" "$url?format=json"
-    kill "$server_pid"
-    wait "$server_pid" || true
+    stop_server
+    # The same views made afresh for every request.
+    start_server "${location[@]}" --page-cache-ms 0
+    run "$store: ranking page, no page cache" "$url"
+    run "$store: ranking JSON, no page cache" "$url?format=json"
+    stop_server
 done

@@ -66,6 +66,12 @@ protected:
 
 TEST_P(FrontDoorTest, ValidRecordAppearsMarkedInThePageAndInTheJson) {
     auto service = start(0);
+    const auto empty = get(*service, kScript);  // seen before the record: not kept after it
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(contains(empty->body, "No records yet."));
+    const auto emptyJson = get(*service, std::string(kScript) + "?format=json");
+    ASSERT_TRUE(emptyJson);
+    EXPECT_EQ(emptyJson->body, "{\"entries\":[],\"added\":null}\n");
     // ボイス, a score with a high part, the empty comment's full-width space.
     const auto sent = get(*service, submissionTarget("\x83\x7B\x83\x43\x83\x58", "", 1, 2345, 3));
     ASSERT_TRUE(sent);
@@ -184,6 +190,11 @@ TEST_P(FrontDoorTest, NamePageListsEveryEntryOfThatName) {
     ASSERT_TRUE(json);
     EXPECT_TRUE(contains(json->body, "\"rank\":2"));
     EXPECT_FALSE(contains(json->body, "\"rank\":3"));
+
+    // The name's code page 932 bytes are not a name of the page (which holds UTF-8).
+    const auto notUtf8 = get(*service, std::string(kScript) + "?name=%96%BC%91%4F");
+    ASSERT_TRUE(notUtf8);
+    EXPECT_EQ(notUtf8->status, 400);
 }
 
 TEST_P(FrontDoorTest, AnAddressSendingTooManyRecordsAMinuteGets429) {

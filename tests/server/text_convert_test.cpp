@@ -67,6 +67,17 @@ TEST(JsonString, QuotesAndEscapesControlsQuotesAndBackslashes) {
     for (const Case& c : cases) EXPECT_EQ(ranking::jsonString(c.text), c.json) << c.json;
 }
 
+TEST(IsValidUtf8, AcceptsWellFormedTextOnly) {
+    for (const std::string text : {"", "abc", "名前", "\u3000", "\xC2\x80", "\xEF\xBF\xBF",
+                                   "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF"})
+        EXPECT_TRUE(ranking::isValidUtf8(text)) << testing::PrintToString(text);
+    for (const std::string text :
+         {"\x80", "\xBF", "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xED\xA0\x80",
+          "\xF0\x80\x80\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF",
+          "\xE5\x90", "a\xE5", "\x83\x7B" /* code page 932 */})
+        EXPECT_FALSE(ranking::isValidUtf8(text)) << testing::PrintToString(text);
+}
+
 TEST(PercentEncode, KeepsUnreservedAndEscapesEverythingElse) {
     EXPECT_EQ(ranking::percentEncode("aZ09-._~"), "aZ09-._~");
     EXPECT_EQ(ranking::percentEncode("a b&c=d+e%"), "a%20b%26c%3Dd%2Be%25");

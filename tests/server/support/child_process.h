@@ -55,6 +55,7 @@ public:
 
         pid_ = fork();
         if (pid_ < 0) throw std::runtime_error("fork failed");
+        group_ = pid_;
         if (pid_ == 0) {
             // Only async-signal-safe calls from here to exec.
             const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -85,6 +86,12 @@ public:
         if (pid_ <= 0) return status_;
         ::kill(pid_, signalNumber);
         return waitUpTo(std::chrono::seconds(30));
+    }
+
+    // Ends whatever is left of the program's process group (its own helpers), after the
+    // program itself has ended. The group is the one the program was started in.
+    void killGroup() {
+        if (group_ > 0) ::kill(-group_, SIGKILL);
     }
 
     // True while the program has not ended.
@@ -122,6 +129,7 @@ private:
     }
 
     pid_t pid_ = 0;
+    pid_t group_ = 0;
     std::optional<int> status_;
 };
 
