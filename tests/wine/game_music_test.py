@@ -17,6 +17,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
+import game_driver  # noqa: E402
 import music_analysis as analysis  # noqa: E402
 from music_session import Recorder, first_sound, prepare_data, report, run  # noqa: E402
 from music_test import STOP_LIMIT_SECONDS, effect_level  # noqa: E402
@@ -24,6 +25,7 @@ from wine_harness import WineSession, poll, source_dir, windows_program  # noqa:
 
 GAME = "game/shell/win32/game.exe"
 SECOND = analysis.RATE
+MUSIC_SECONDS = 10  # music heard before the game-over screen is left
 CONFIG = "[CONFIG]\r\nWidth=640\r\nHeight=480\r\nFullScreen=0\r\nVSYNC_WAIT=0\r\n"
 
 
@@ -53,15 +55,18 @@ def main() -> int:
         game = session.start(windows_program(GAME), cwd=session.work,
                              extra_env={"WINEDEBUG": "-all,+debugstr"})
         window = session.wait_for_window("^MainForm$", timeout=60)
+        # A press before the title is drawn would be lost: the game is still starting.
+        game_driver.wait_for_title(session, window, 60)
         session.click_window(window, 320, 240)
-        time.sleep(1.0)
         start_press = press_jump(session, recorder)  # leaves the title: play and music start
         play_start = first_sound(recorder, start_press)
-        time.sleep(6.0)
-        jump_press = press_jump(session, recorder)
+        # Jump early, while the character surely still stands on its first platform.
         time.sleep(1.0)
+        jump_press = press_jump(session, recorder)
         wait_for_game_over(session, window)
-        time.sleep(1.5)  # the effects of the fall or the hit die away
+        # The music plays on over the game-over screen until it is left: let it run long
+        # enough for the song's bass to have sounded, and the effects of the end to die away.
+        time.sleep(max(1.5, MUSIC_SECONDS - (recorder.position() - play_start) / SECOND))
         stop_press = press_jump(session, recorder)
         time.sleep(1.5)
         session.key_down("Escape")
@@ -74,7 +79,7 @@ def main() -> int:
 
     failures = []
     lowest = analysis.lowest_melodic_note(music)
-    level, ratio = analysis.fundamental_peak(samples, play_start, jump_press, lowest)
+    level, ratio = analysis.fundamental_peak(samples, play_start, stop_press, lowest)
     print(f"lowest note {lowest}: amplitude {level:.0f}, {ratio:.1f} times the tones below it")
     if ratio < 3:
         failures.append("no clear peak at the lowest note's fundamental")
