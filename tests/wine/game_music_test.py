@@ -57,7 +57,7 @@ def main() -> int:
         time.sleep(1.0)
         start_press = press_jump(session, recorder)  # leaves the title: play and music start
         play_start = first_sound(recorder, start_press)
-        time.sleep(2.0)
+        time.sleep(6.0)
         jump_press = press_jump(session, recorder)
         time.sleep(1.0)
         wait_for_game_over(session, window)
@@ -74,12 +74,9 @@ def main() -> int:
 
     failures = []
     lowest = analysis.lowest_melodic_note(music)
-    hertz = analysis.note_hertz(lowest)
-    windows = range(play_start, jump_press - SECOND, SECOND // 2)
-    fundamental = max(analysis.amplitude(samples, s, SECOND, hertz) for s in windows)
-    below = max(analysis.amplitude(samples, s, SECOND, hertz * 2 ** (-3 / 12)) for s in windows)
-    print(f"lowest note {lowest} ({hertz:.1f} Hz): {fundamental:.0f}, three semitones below {below:.0f}")
-    if fundamental < 100 or fundamental < 4 * below:
+    level, ratio = analysis.fundamental_peak(samples, play_start, jump_press, lowest)
+    print(f"lowest note {lowest}: amplitude {level:.0f}, {ratio:.1f} times the tones below it")
+    if ratio < 3:
         failures.append("no clear peak at the lowest note's fundamental")
 
     tone, after, alone = effect_level(samples, jump_press, source_dir() / "data" / "pyoro26.wav",

@@ -75,6 +75,9 @@ class GraphicsDeviceTest(unittest.TestCase):
             with self.subTest(text=name):
                 left, top, right, bottom = rect
                 self.assertGreater(image.lit(left, top, right, bottom), 20)
+                # Glyphs, not boxes: blending by coverage leaves most of the rectangle dark.
+                self.assertLess(image.lit(left, top, right, bottom),
+                                0.6 * (right - left) * (bottom - top))
                 if colour_test:
                     lit = image.lit(left, top, right, bottom)
                     self.assertEqual(image.count(left, top, right, bottom,
@@ -122,10 +125,21 @@ class GraphicsDeviceTest(unittest.TestCase):
             self.assertEqual(values["rasterisedAfterThirdFrame"], "13")
 
     def test_missing_image_draws_text_only(self) -> None:
+        # Without the render-state preset, as on the first title screen: text still blends.
         with WineSession("graphics-missing-image") as session:
-            process = self.run_check(session, "data\\missing.dds")
+            process = self.run_check(session, "data\\missing.dds", "0", "0", "1", "1", "0")
             image, _ = self.picture(session, process)
             self.assertEqual(image.lit(90, 190, 640, 290, threshold=8), 0)
+            self.assert_text_inside_rects(image)
+
+    def test_full_screen_on_a_screen_of_its_size(self) -> None:
+        # Without the 60 Hz switch, on a virtual screen of exactly the back buffer's size.
+        with WineSession("graphics-full-screen", screen=(640, 480)) as session:
+            write_dds(session.work / "check.dds")
+            process = self.run_check(session, "check.dds", "1", "0", "1", "1")
+            image, _ = self.picture(session, process)
+            self.assertEqual(image.crop(90, 190, 52, 52).bounding_box(), (10, 10, 42, 42))
+            self.assertEqual(image.pixel(100 + 17, 200 + 9), image_colour(17, 32 + 9))
             self.assert_text_inside_rects(image)
 
     def test_initialisation_codes(self) -> None:

@@ -26,6 +26,38 @@ def read_recording(path: Path) -> array.array:
     return array.array("i", ((stereo[i] + stereo[i + 1]) // 2 for i in range(0, len(stereo), 2)))
 
 
+def read_wav_mono(path: Path) -> array.array:
+    """A 16-bit stereo WAV file's samples as mono, like `read_recording`."""
+    with wave.open(str(path)) as file:
+        stereo = array.array("h")
+        stereo.frombytes(file.readframes(file.getnframes()))
+    if sys.byteorder != "little":
+        stereo.byteswap()
+    return array.array("i", ((stereo[i] + stereo[i + 1]) // 2 for i in range(0, len(stereo), 2)))
+
+
+def longest_exact_match(recording, start: int, end: int, rendered) -> int:
+    """The longest stretch (in frames) of the recording between `start` and `end` that equals
+    some stretch of `rendered` sample for sample. Probes every 0.1 s of the recording: 64
+    frames there are looked up in the rendering, and a match is followed for as long as it
+    lasts."""
+    longest = 0
+    for probe in range(start, end - 64, RATE // 10):
+        if recording[probe] == 0:
+            continue
+        key = recording[probe:probe + 64]
+        for offset in range(len(rendered) - 64):
+            if rendered[offset] != key[0] or rendered[offset:offset + 64] != key:
+                continue
+            length = 0
+            while (probe + length < end and offset + length < len(rendered)
+                   and recording[probe + length] == rendered[offset + length]):
+                length += 1
+            longest = max(longest, length)
+            break
+    return longest
+
+
 def amplitude(samples, start: int, count: int, hertz: float, rate: int = RATE) -> float:
     """Amplitude of the sine at `hertz` in samples[start:start + count] (Goertzel)."""
     coefficient = 2 * math.cos(2 * math.pi * hertz / rate)
@@ -38,6 +70,26 @@ def amplitude(samples, start: int, count: int, hertz: float, rate: int = RATE) -
 
 def note_hertz(note: int) -> float:
     return 440.0 * 2 ** ((note - 69) / 12)
+
+
+def fundamental_peak(samples, start: int, end: int, note: int) -> tuple[float, float]:
+    """How clearly the note's fundamental stands out between `start` and `end`: over windows
+    of 1/8 s (short enough to hold one staccato bass note), the window where it is loud
+    (amplitude 300 or more) and stands out most above the tones 4 and 7 semitones lower,
+    where nothing of the song sounds but drums. Returns that amplitude and how many times
+    louder it is than the lower tones; (0, 0) when it is never loud."""
+    hertz = note_hertz(note)
+    count = RATE // 8
+    best = (0.0, 0.0)
+    for window in range(start, end - count, count // 4):
+        level = amplitude(samples, window, count, hertz)
+        if level < 300:
+            continue
+        lower = max(amplitude(samples, window, count, hertz * 2 ** (-4 / 12)),
+                    amplitude(samples, window, count, hertz * 2 ** (-7 / 12)), 1.0)
+        if level / lower > best[1]:
+            best = (level, level / lower)
+    return best
 
 
 def vlq(value: int) -> bytes:

@@ -17,6 +17,19 @@ from wine_harness import WINE, HarnessError, WineSession, poll, source_dir, wind
 PLAY_MUSIC = "tools/play_music/play-music.exe"
 
 
+def native_render_music() -> Path:
+    """render-music of the native build."""
+    build = Path(os.environ.get("NATIVE_BUILD_DIR", source_dir() / "build" / "native"))
+    path = build / "tools" / "render_music" / "render-music"
+    if not path.is_file():
+        raise HarnessError(f"{path} is missing: build the native preset first")
+    return path
+
+
+def render_natively(song: Path, wav: Path, seconds: int) -> None:
+    subprocess.run([str(native_render_music()), str(song), str(wav), str(seconds)], check=True)
+
+
 def prepare_data(folder: Path) -> Path:
     """The game's data files under `folder`/data; returns the music file: the repository's
     own when it has one, else a test song."""

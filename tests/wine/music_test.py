@@ -15,7 +15,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import music_analysis as analysis  # noqa: E402
-from music_session import PlayMusic, Recorder, first_sound, prepare_data, report, run  # noqa: E402
+from music_session import (PlayMusic, Recorder, first_sound, prepare_data, render_natively,  # noqa: E402
+                           report, run)
 from wine_harness import WineSession, source_dir  # noqa: E402
 
 STOP_LIMIT_SECONDS = 0.100
@@ -51,7 +52,7 @@ def main() -> int:
             check(loaded == "playing 0", f"the music did not load: {loaded}")
             started = first_sound(recorder, asked)
             print(f"music heard {(started - asked) / SECOND * 1000:.0f} ms after play")
-            time.sleep(4.0)
+            time.sleep(6.0)
             effects = []
             for name in ("pyoro26.wav", "bell10.wav"):
                 at = recorder.position()
@@ -66,22 +67,26 @@ def main() -> int:
             program.close()
         session.stop(recorder.process)
         samples = recorder.samples()
+        session_folder = session.work
 
     took, played, underruns = float(stopped[1]), int(stopped[2]), int(stopped[3])
     print(f"stop took {took:.1f} ms; the output played {played} buffers with {underruns} underruns")
     check(underruns == 0, f"{underruns} buffer underruns")
 
-    # The lowest note's fundamental: loud at its pitch, well above what sounds three
-    # semitones below, where the song plays nothing.
+    # The lowest note's fundamental stands out clearly while the music plays alone.
     lowest = analysis.lowest_melodic_note(music)
-    hertz = analysis.note_hertz(lowest)
-    windows = range(started, effects[0][1] - SECOND, SECOND // 2)
-    fundamental = max(analysis.amplitude(samples, s, SECOND, hertz) for s in windows)
-    below = max(analysis.amplitude(samples, s, SECOND, hertz * 2 ** (-3 / 12)) for s in windows)
-    print(f"lowest note {lowest} ({hertz:.1f} Hz): amplitude {fundamental:.0f}, "
-          f"three semitones below {below:.0f}")
-    check(fundamental >= 100, "the lowest note's fundamental is missing")
-    check(fundamental >= 4 * below, "no clear peak at the lowest note's fundamental")
+    level, ratio = analysis.fundamental_peak(samples, started, effects[0][1], lowest)
+    print(f"lowest note {lowest} ({analysis.note_hertz(lowest):.1f} Hz): amplitude {level:.0f}, "
+          f"{ratio:.1f} times the tones below it")
+    check(ratio >= 3, "no clear peak at the lowest note's fundamental")
+    # And what is heard is the synthesiser's own rendering, sample for sample (stretches of
+    # it: the sound server may drop or repeat a few samples now and then).
+    rendering = session_folder / "rendered.wav"
+    render_natively(music, rendering, 12)
+    matched = analysis.longest_exact_match(samples, started, effects[0][1],
+                                           analysis.read_wav_mono(rendering))
+    print(f"longest stretch equal to render-music's rendering: {matched / SECOND:.2f} s")
+    check(matched >= SECOND // 5, "the music heard is not the synthesiser's rendering")
 
     for name, at in effects:
         tone, after, alone = effect_level(samples, at, source_dir() / "data" / name, started,

@@ -5,8 +5,10 @@
 // with the device's state, so that a test can take its screenshot and compare; it stops on
 // its own after 60 seconds.
 //
-//   graphics-check.exe image.dds [fullScreen vsyncWait hardTL bit]
+//   graphics-check.exe image.dds [fullScreen vsyncWait hardTL bit preset]
 //
+// With preset 0 the render-state preset is never applied, as on the title screen before the
+// first game: sprites then draw with the device's default states, text still blends.
 // Exit status: 0 after the run, 10 + the initialisation code when initialisation failed.
 #include <windows.h>
 
@@ -74,7 +76,7 @@ int main(int argc, char** argv) {
             status = 10 + code;
         } else {
             const auto texture = device.load(argv[1], 1);
-            device.applyRenderStates();
+            if (argument(argc, argv, 6, 1) != 0) device.applyRenderStates();
             std::uint64_t afterFirstFrame = 0;
             const DWORD start = GetTickCount();
             MSG message{};

@@ -55,7 +55,3 @@ void switchRefreshRate(std::int32_t hertz) {
     // CDS_FULLSCREEN: a temporary mode the system drops when this process ends.
     ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
 }
-
-void restoreRefreshRate(std::int32_t hertz) {
-    if (displayAcceptsRefreshRate(hertz)) switchRefreshRate(hertz);
-}

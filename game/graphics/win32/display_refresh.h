@@ -19,6 +19,3 @@ bool displayAcceptsRefreshRate(std::int32_t hertz);
 
 // Switches to `hertz` dynamically; the result is not examined.
 void switchRefreshRate(std::int32_t hertz);
-
-// Switches back to `hertz` if the display accepts it.
-void restoreRefreshRate(std::int32_t hertz);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "d3d8_library.h"
+#include "device_lifecycle.h"
 #include "device_texture.h"
 #include "display_refresh.h"
 #include "sprite_quad.h"
@@ -17,24 +18,20 @@
 namespace {
 
 constexpr UINT kSdkVersion = 220;  // Direct3D 8.1
-constexpr std::int32_t kRefreshHertz = 60;
 // Quads gathered before a draw call is forced, well inside every device's primitive limit.
 constexpr std::uint32_t kMaxBatchTriangles = 2 * 4096;
 
-struct DeviceChoice {
-    D3DDEVTYPE type;
-    DWORD behaviour;
-};
+// Alpha blending as the device has it. Text always blends by its glyphs' coverage, whatever
+// the preset, as a font object's own drawing does; sprites use the device's states.
+struct BlendStates {
+    DWORD enabled;
+    DWORD source;
+    DWORD destination;
 
-// Device type and vertex processing by the hardTL setting; nothing outside 0 to 2.
-bool chooseDevice(std::int32_t hardTL, DeviceChoice& choice) {
-    switch (hardTL) {
-    case 0: choice = {D3DDEVTYPE_HAL, D3DCREATE_SOFTWARE_VERTEXPROCESSING}; return true;
-    case 1: choice = {D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING}; return true;
-    case 2: choice = {D3DDEVTYPE_REF, D3DCREATE_SOFTWARE_VERTEXPROCESSING}; return true;
-    default: return false;
-    }
-}
+    bool operator==(const BlendStates&) const = default;
+};
+constexpr BlendStates kDeviceDefaultBlend{FALSE, D3DBLEND_ONE, D3DBLEND_ZERO};
+constexpr BlendStates kAlphaBlend{TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA};
 
 template <typename T>
 void release(T*& object) {
@@ -44,7 +41,7 @@ void release(T*& object) {
 
 }  // namespace
 
-struct GraphicsDevice::State {
+struct GraphicsDevice::State final : DevicePlatform {
     std::int32_t fontSize = 16;
     std::int32_t windowsFamily = 2;
     HWND window = nullptr;
@@ -53,70 +50,147 @@ struct GraphicsDevice::State {
     IDirect3DDevice8* device = nullptr;
     D3DPRESENT_PARAMETERS presentParams{};
     std::array<HFONT, kFontSizes.size()> gdiFonts{};
-    DisplaySettings settings{};
-    bool refreshSwitched = false;  // the 60 Hz switch is in effect and must be undone
-    bool presetApplied = false;    // applyRenderStates ran; a reset brings the preset back
+    DeviceLifecycle lifecycle{*this};
 
     TextRenderer text;
     std::vector<GlyphQuad> glyphQuads;
     QuadBatch batch;
     IDirect3DTexture8* batchTexture = nullptr;
+    bool batchIsText = false;
+    BlendStates blend = kDeviceDefaultBlend;  // what the device has now
 
-    void undoRefreshSwitch() {
-        if (!refreshSwitched) return;
-        restoreRefreshRate(settings.refreshRate);
-        refreshSwitched = false;
+    // --- DevicePlatform -----------------------------------------------------------------
+
+    bool createDirect3D() override {
+        direct3D = library.createDirect3D(kSdkVersion);
+        return direct3D != nullptr;
+    }
+
+    std::int32_t currentRefreshRate() override { return ::currentRefreshRate(windowsFamily, window); }
+
+    bool displayAcceptsRefreshRate(std::int32_t hertz) override { return ::displayAcceptsRefreshRate(hertz); }
+
+    void switchRefreshRate(std::int32_t hertz) override { ::switchRefreshRate(hertz); }
+
+    bool createDevice(const DisplaySettings& settings, const DeviceRequest& request) override {
+        std::memset(&presentParams, 0, sizeof(presentParams));
+        D3DDISPLAYMODE mode{};
+        direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
+        D3DPRESENT_PARAMETERS& pp = presentParams;
+        if (settings.fullScreen != 0) {
+            pp.FullScreen_RefreshRateInHz = 0;  // the adapter's default rate
+            pp.BackBufferFormat = settings.bit != 0 ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
+            pp.Windowed = FALSE;
+        } else {
+            pp.Windowed = TRUE;
+            pp.BackBufferFormat = mode.Format;  // the desktop's own format
+        }
+        pp.SwapEffect = D3DSWAPEFFECT_COPY;
+        pp.MultiSampleType = D3DMULTISAMPLE_NONE;
+        pp.BackBufferCount = 1;
+        pp.BackBufferWidth = static_cast<UINT>(settings.width);
+        pp.BackBufferHeight = static_cast<UINT>(settings.height);
+        pp.hDeviceWindow = window;
+        pp.EnableAutoDepthStencil = TRUE;
+        pp.AutoDepthStencilFormat = D3DFMT_D16;
+        const D3DDEVTYPE type = request.type == DeviceType::Reference ? D3DDEVTYPE_REF : D3DDEVTYPE_HAL;
+        const DWORD behaviour = request.processing == VertexProcessing::Hardware
+                                    ? D3DCREATE_HARDWARE_VERTEXPROCESSING
+                                    : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+        if (FAILED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, type, window, behaviour, &pp, &device))) {
+            device = nullptr;
+            return false;
+        }
+        return true;
+    }
+
+    // Everything drawn here needs the device to make managed A8R8G8B8 textures.
+    bool passesCreationCheck() override {
+        if (!device) return false;
+        IDirect3DTexture8* probe = createFilledTexture(device, {1, 1}, nullptr);
+        if (!probe) return false;
+        probe->Release();
+        return true;
+    }
+
+    void createFonts() override {
+        for (std::size_t i = 0; i < kFontSizes.size(); ++i) {
+            gdiFonts[i] = CreateFontA(kFontSizes[i], 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE,
+                                      SHIFTJIS_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS UI Gothic");
+        }
+        text.attach(device);
+    }
+
+    bool present() override { return SUCCEEDED(device->Present(nullptr, nullptr, nullptr, nullptr)); }
+
+    bool reset() override {
+        if (FAILED(device->Reset(&presentParams))) return false;
+        blend = kDeviceDefaultBlend;
+        return true;
+    }
+
+    void applyRenderStatePreset() override {
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        blend.enabled = TRUE;
+        setBlendFactors(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    }
+
+    // --- drawing ------------------------------------------------------------------------
+
+    void setBlendFactors(DWORD source, DWORD destination) {
+        device->SetRenderState(D3DRS_SRCBLEND, source);
+        device->SetRenderState(D3DRS_DESTBLEND, destination);
+        blend.source = source;
+        blend.destination = destination;
+    }
+
+    // Changes only what differs from the device's current blending.
+    void setBlendStates(const BlendStates& wanted) {
+        if (wanted.enabled != blend.enabled) device->SetRenderState(D3DRS_ALPHABLENDENABLE, wanted.enabled);
+        if (wanted.source != blend.source) device->SetRenderState(D3DRS_SRCBLEND, wanted.source);
+        if (wanted.destination != blend.destination) {
+            device->SetRenderState(D3DRS_DESTBLEND, wanted.destination);
+        }
+        blend = wanted;
     }
 
     // Draws the gathered quads with their texture, the sprite vertex format and the
     // texture-stage set-up: texel x diffuse in colour and alpha, sampled unfiltered.
     void flush() {
         if (batch.empty()) return;
-        if (device) {
-            device->SetTexture(0, batchTexture);
-            device->SetVertexShader(kSpriteVertexFormat);
-            device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-            device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-            device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-            device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-            device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-            device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-            device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_NONE);
-            device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_NONE);
-            device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_NONE);
-            device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, batch.triangleCount(),
-                                    batch.vertices().data(), sizeof(SpriteVertex));
-        }
+        device->SetTexture(0, batchTexture);
+        device->SetVertexShader(kSpriteVertexFormat);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_NONE);
+        device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_NONE);
+        device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_NONE);
+        const BlendStates previous = blend;
+        if (batchIsText) setBlendStates(kAlphaBlend);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, batch.triangleCount(), batch.vertices().data(),
+                                sizeof(SpriteVertex));
+        setBlendStates(previous);
         batch.clear();
     }
 
     // Quads of one texture in a row share a draw call; a change of texture draws the run.
-    void addQuad(IDirect3DTexture8* texture, const SpriteQuad& quad) {
-        if (texture != batchTexture || batch.triangleCount() >= kMaxBatchTriangles) {
+    void addQuad(IDirect3DTexture8* texture, const SpriteQuad& quad, bool isText) {
+        if (texture != batchTexture || isText != batchIsText ||
+            batch.triangleCount() >= kMaxBatchTriangles) {
             flush();
             batchTexture = texture;
+            batchIsText = isText;
         }
         batch.add(onPixelCentres(quad));
-    }
-
-    void applyPreset() {
-        device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-        device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    }
-
-    // The stand-in for the sprite object's creation: the device must exist and make a
-    // managed A8R8G8B8 texture, which everything drawn here needs.
-    bool creationCheck() {
-        if (!device) return false;
-        IDirect3DTexture8* probe = createFilledTexture(device, {1, 1}, nullptr);
-        if (!probe) return false;
-        probe->Release();
-        return true;
     }
 };
 
@@ -132,7 +206,7 @@ GraphicsDevice::~GraphicsDevice() {
         if (font) DeleteObject(font);
         font = nullptr;
     }
-    s.undoRefreshSwitch();
+    s.lifecycle.restoreRefreshRate();
     s.text.releaseAtlases();
     release(s.device);
     release(s.direct3D);
@@ -141,60 +215,9 @@ GraphicsDevice::~GraphicsDevice() {
 std::int32_t GraphicsDevice::initialize(HWND window, DisplaySettings settings) {
     State& s = *state_;
     s.window = window;
-    s.settings = settings;
-    s.direct3D = s.library.createDirect3D(kSdkVersion);
-    if (!s.direct3D) return 1;
-    std::memset(&s.presentParams, 0, sizeof(s.presentParams));
-
-    const bool fullScreen = s.settings.fullScreen != 0;
-    if (fullScreen && s.settings.vsyncWait != 0) {
-        s.settings.refreshRate = currentRefreshRate(s.windowsFamily, window);
-        if (!displayAcceptsRefreshRate(kRefreshHertz)) return 4;
-        switchRefreshRate(kRefreshHertz);
-        s.refreshSwitched = true;
-    }
-
-    D3DDISPLAYMODE mode{};
-    s.direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
-    D3DPRESENT_PARAMETERS& pp = s.presentParams;
-    if (fullScreen) {
-        pp.FullScreen_RefreshRateInHz = 0;  // the adapter's default rate
-        pp.BackBufferFormat = s.settings.bit != 0 ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
-        pp.Windowed = FALSE;
-    } else {
-        pp.Windowed = TRUE;
-        pp.BackBufferFormat = mode.Format;
-    }
-    pp.SwapEffect = D3DSWAPEFFECT_COPY;
-    pp.MultiSampleType = D3DMULTISAMPLE_NONE;
-    pp.BackBufferCount = 1;
-    pp.BackBufferWidth = static_cast<UINT>(s.settings.width);
-    pp.BackBufferHeight = static_cast<UINT>(s.settings.height);
-    pp.hDeviceWindow = window;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D16;
-
-    DeviceChoice choice{};
-    if (chooseDevice(s.settings.hardTL, choice) &&
-        FAILED(s.direct3D->CreateDevice(D3DADAPTER_DEFAULT, choice.type, window,
-                                        choice.behaviour, &pp, &s.device))) {
-        s.device = nullptr;
-        s.undoRefreshSwitch();
-        return 2;
-    }
-    if (!s.creationCheck()) {
-        s.undoRefreshSwitch();
-        return 3;
-    }
-
-    for (std::size_t i = 0; i < kFontSizes.size(); ++i) {
-        s.gdiFonts[i] = CreateFontA(kFontSizes[i], 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE,
-                                    SHIFTJIS_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS UI Gothic");
-    }
-    s.text.attach(s.device);
-    selectFont(16);
-    return 0;
+    const std::int32_t code = s.lifecycle.initialize(settings);
+    if (code == 0) selectFont(16);
+    return code;
 }
 
 void GraphicsDevice::beginScene() {
@@ -212,16 +235,14 @@ void GraphicsDevice::applyRenderStates() {
     State& s = *state_;
     if (!s.device) return;
     s.flush();
-    s.applyPreset();
-    s.presetApplied = true;
+    s.lifecycle.applyRenderStates();
 }
 
 void GraphicsDevice::setBlend(std::uint32_t source, std::uint32_t destination) {
     State& s = *state_;
     if (!s.device) return;
     s.flush();
-    s.device->SetRenderState(D3DRS_SRCBLEND, source);
-    s.device->SetRenderState(D3DRS_DESTBLEND, destination);
+    s.setBlendFactors(source, destination);
 }
 
 void GraphicsDevice::selectFont(std::int32_t size) {
@@ -240,7 +261,7 @@ void GraphicsDevice::drawSprite(std::int32_t x, std::int32_t y, const SourceRect
     const auto* loaded = dynamic_cast<const DeviceTexture*>(texture);
     if (!loaded || !loaded->deviceTexture() || !state_->device) return;
     state_->addQuad(loaded->deviceTexture(),
-                    spriteQuad(x, y, source, loaded->width(), loaded->height(), colour));
+                    spriteQuad(x, y, source, loaded->width(), loaded->height(), colour), false);
 }
 
 void GraphicsDevice::drawText(std::int32_t x, std::int32_t y, const char* text,
@@ -255,7 +276,8 @@ void GraphicsDevice::drawText(std::int32_t x, std::int32_t y, const char* text,
     for (const GlyphQuad& glyph : s.glyphQuads) {
         const SourceRect source{glyph.source.x, glyph.source.y, glyph.source.x + glyph.source.width,
                                 glyph.source.y + glyph.source.height};
-        s.addQuad(atlas, spriteQuad(glyph.screen.left, glyph.screen.top, source, width, height, colour));
+        s.addQuad(atlas, spriteQuad(glyph.screen.left, glyph.screen.top, source, width, height, colour),
+                  true);
     }
 }
 
@@ -263,11 +285,7 @@ void GraphicsDevice::present() {
     State& s = *state_;
     if (!s.device) return;
     s.flush();
-    if (FAILED(s.device->Present(nullptr, nullptr, nullptr, nullptr))) {
-        // One reset per failed present; a lost device is retried at the next frame's present.
-        // The reset returns every state to its default, so the preset comes back at once.
-        if (SUCCEEDED(s.device->Reset(&s.presentParams)) && s.presetApplied) s.applyPreset();
-    }
+    s.lifecycle.present();
 }
 
 void GraphicsDevice::endScene() {
