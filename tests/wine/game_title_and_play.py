@@ -24,6 +24,10 @@ def main() -> int:
     with harness.WineSession("game_title_and_play") as session:
         folder = game.make_game_folder(session, "game", game.WINDOWED_640)
         game.warm_up(session)
+        # A first start loads and caches what Wine needs for Direct3D and the fonts, which
+        # takes seconds once per session; the start that is timed is the game's own.
+        process, window, _ = game.start_to_title(session, folder)
+        game.end_with_escape(session, process, window)
 
         started = time.monotonic()
         process = session.start(game.game_program(), cwd=folder)

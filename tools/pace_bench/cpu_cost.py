@@ -3,7 +3,8 @@
 In one Wine session on a virtual display: present-floor (a 640 x 480 Direct3D 8 window that is
 only cleared and presented at 60 frames per second), then the game on its title screen, then
 the game in play (from Z on, play and the game-over screen that follows, which draw every
-frame alike). Each is measured over the same number of seconds as the CPU time (user and
+frame alike), and once more in play without its music file, which shows what the music's
+own synthesis costs. Each is measured over the same number of seconds as the CPU time (user and
 system) its own process took, in cores (CPU seconds per second).
 
 Run from the repository after building the win64 preset: python3 tools/pace_bench/cpu_cost.py
@@ -57,6 +58,13 @@ def main() -> int:
         session.click_window(window, 320, 240)
         session.key("z")
         play_cores = cores_over(process.pid, SECONDS)
+        game.end_with_escape(session, process, window)
+
+        silent = game.make_game_folder(session, "silent", game.WINDOWED_640, ("bgm00.mid",))
+        process, window, _ = game.start_to_title(session, silent)
+        session.click_window(window, 320, 240)
+        session.key("z")
+        silent_cores = cores_over(process.pid, SECONDS)
         session.stop(process)
 
     print(f"present-floor (clear and present, 60 fps): {floor_cores:.3f} cores")
@@ -64,6 +72,8 @@ def main() -> int:
           f"({title_cores / floor_cores:.2f} x the floor)")
     print(f"game in play and game over:                {play_cores:.3f} cores "
           f"({play_cores / floor_cores:.2f} x the floor)")
+    print(f"game in play without its music:            {silent_cores:.3f} cores "
+          f"({silent_cores / floor_cores:.2f} x the floor)")
     return 0
 
 
