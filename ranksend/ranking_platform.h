@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "ranking_resource_ids.h"
+
 // Control ids of the dialog's two edit boxes.
-inline constexpr std::int32_t kNameFieldId = 1000;     // IDC_NAME
-inline constexpr std::int32_t kCommentFieldId = 1001;  // IDC_COMMENT
+inline constexpr std::int32_t kNameFieldId = IDC_NAME;
+inline constexpr std::int32_t kCommentFieldId = IDC_COMMENT;
 
 class RankingPlatform {
 public:
@@ -23,8 +25,9 @@ public:
     // Both texts are zero-terminated code page 932 bytes.
     virtual void showMessage(const char* text, const char* caption) = 0;
 
-    // Hands `address` to the shell to open in the default browser, with no owner window and
-    // the window hidden. Whether that worked is not reported.
+    // Hands `address` (already in its hand-off form: printable ASCII only) to the shell to
+    // open in the default browser, with no owner window and the window hidden. Whether that
+    // worked is not reported.
     virtual void openAddress(const std::string& address) = 0;
 
     // Ends the process with `status`. Never returns (a test double throws instead).

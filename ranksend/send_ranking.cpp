@@ -2,6 +2,7 @@
 // reads each input only when it needs it; this routine only carries out the outcome.
 #include "send_ranking.h"
 
+#include "hand_off_address.h"
 #include "ranking_address.h"
 #include "ranking_limits.h"
 #include "ranking_script_address.h"
@@ -28,6 +29,6 @@ std::int32_t sendRanking(RankingPlatform& platform, const std::string& scoreFile
         case RankingOutcome::Ready:
             break;
     }
-    platform.openAddress(request.address);
+    platform.openAddress(handOffAddress(request.address));
     return 0;
 }

@@ -12,6 +12,9 @@ packages=(
     g++-mingw-w64-x86-64 g++-mingw-w64-i686
     # end-to-end tests of the Windows programs under Wine on a virtual display
     wine64 xvfb xauth xdotool imagemagick fonts-ipafont-gothic pulseaudio pulseaudio-utils
+    # ranking server: stores, HTTP library, the web server its CGI program is tested under,
+    # the benchmark client and the browser that renders its page
+    pkg-config libsqlite3-dev libpq-dev postgresql libcpp-httplib-dev lighttpd wrk chromium
 )
 missing=()
 for p in "${packages[@]}"; do

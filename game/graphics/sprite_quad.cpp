@@ -15,3 +15,11 @@ SpriteQuad spriteQuad(std::int32_t x, std::int32_t y, const SourceRect& source,
              {left + w, top + h, 0.0f, 1.0f, colour, u1, v1},
              {left, top + h, 0.0f, 1.0f, colour, u0, v1}}};
 }
+
+SpriteQuad onPixelCentres(SpriteQuad quad) {
+    for (SpriteVertex& vertex : quad) {
+        vertex.x -= 0.5f;
+        vertex.y -= 0.5f;
+    }
+    return quad;
+}

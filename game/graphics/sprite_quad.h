@@ -32,6 +32,13 @@ using SpriteQuad = std::array<SpriteVertex, 4>;  // top-left, top-right, bottom-
 SpriteQuad spriteQuad(std::int32_t x, std::int32_t y, const SourceRect& source,
                       float textureWidth, float textureHeight, std::uint32_t colour);
 
+// The quad moved up and left by half a pixel. Direct3D samples at pixel centres, which the
+// unshifted quad puts exactly on texel edges, so which texel shows depends on the rounding of
+// the renderer at hand (Wine's shows the one to the left and above). Half a pixel puts every
+// pixel centre on a texel centre, and the quad's edges between pixel centres: one texel per
+// pixel, the same texels on every renderer.
+SpriteQuad onPixelCentres(SpriteQuad quad);
+
 // Quads as a triangle list, each quad as the two triangles (1, 2, 3) and (1, 3, 4) of its
 // fan, so each keeps its winding (and is culled exactly when the fan would be).
 class QuadBatch {

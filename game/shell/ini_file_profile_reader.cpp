@@ -46,5 +46,5 @@ std::int32_t IniFileProfileReader::readInteger(const char* section, const char* 
     if (!text) {
         return defaultValue;
     }
-    return readIniInteger(*text, section, key, defaultValue);
+    return readIniInteger(iniTextFromFile(*text), section, key, defaultValue);
 }

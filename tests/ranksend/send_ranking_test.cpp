@@ -4,51 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "ranking_limits.h"
 #include "ranking_script_address.h"
-#include "ranking_texts.h"
+#include "recording_ranking_platform.h"
 #include "temp_dir.h"
 #include "score_bytes.h"
 
 namespace {
-
-// Thrown by the double in place of ending the process, so that the routine cannot go on.
-struct ProgramEnded {
-    std::int32_t status;
-};
-
-// Answers field reads from a script and records every call in order.
-class RecordingPlatform final : public RankingPlatform {
-public:
-    std::map<std::int32_t, std::string> fields;
-    std::vector<std::string> calls;
-
-    std::string readField(std::int32_t controlId, std::size_t maxBytes) override {
-        calls.push_back("readField " + std::to_string(controlId) + " " + std::to_string(maxBytes));
-        return fields[controlId].substr(0, maxBytes);
-    }
-    void showMessage(const char* text, const char* caption) override {
-        calls.push_back(std::string("showMessage ") + text + " | " + caption);
-    }
-    void openAddress(const std::string& address) override {
-        calls.push_back("openAddress " + address);
-    }
-    [[noreturn]] void endProgram(std::int32_t status) override {
-        calls.push_back("endProgram " + std::to_string(status));
-        throw ProgramEnded{status};
-    }
-};
-
-const std::string kReadName = "readField 1000 199";
-const std::string kReadComment = "readField 1001 199";
-const std::string kAskForName =
-    std::string("showMessage ") + ranking_texts::kNameMissing + " | " + ranking_texts::kCaption;
-const std::string kBadScoreMessage =
-    std::string("showMessage ") + ranking_texts::kBadScore + " | " + ranking_texts::kCaption;
 
 // A directory of the test's own, holding (or not) a score.dat.
 class SendRankingTest : public ::testing::Test {
@@ -73,6 +38,34 @@ TEST_F(SendRankingTest, OpensTheRequestAndReturnsZero) {
                                 "&v5=hi";
     EXPECT_EQ(platform_.calls,
               (std::vector<std::string>{kReadName, kReadComment, "openAddress " + address}));
+}
+
+// Bytes outside printable ASCII reach the shell percent-encoded: the name and comment in code
+// page 932 (名前 a, and an empty comment's full-width space), the space and a control byte.
+TEST_F(SendRankingTest, OpensTheRequestInItsHandOffForm) {
+    writeScoreFile(validScoreBytes(1, 2345, 12));
+    struct Case {
+        std::string name, comment, expectedName, expectedComment;
+    };
+    const Case cases[] = {
+        {"\x96\xbc\x91O a", "x\ty", "%96%BC%91O%20a", "x%09y"},
+        {"N", "", "N", "%81@"},
+        {"a.b", "\x83R\x83\x81\x83\x93\x83g!", "a%2eb", "%83R%83%81%83%93%83g%21"},
+    };
+    for (const Case& c : cases) {
+        platform_.calls.clear();
+        platform_.fields = {{kNameFieldId, c.name}, {kCommentFieldId, c.comment}};
+
+        EXPECT_EQ(sendRanking(platform_, scorePath_), 0);
+
+        const std::string address = std::string(kRankingScriptAddress) + "?v2=" + c.expectedName +
+                                    "&v1=1000002345&v3=12&v4=" +
+                                    std::to_string(checkOf(1, 2345, 12)) + "&v5=" +
+                                    c.expectedComment;
+        EXPECT_EQ(platform_.calls,
+                  (std::vector<std::string>{kReadName, kReadComment, "openAddress " + address}))
+            << c.expectedName;
+    }
 }
 
 TEST_F(SendRankingTest, AsksForANameWithoutTouchingAMissingScoreFile) {

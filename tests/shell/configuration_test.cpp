@@ -124,11 +124,12 @@ TEST_F(ConfigFile, OnlyTheFirstConfigSectionIsRead) {
     EXPECT_EQ(read(), (DisplaySettings{1, 800, 480, 1, 0, 1, 1, 1, 1}));
 }
 
-TEST_F(ConfigFile, MalformedValuesReadAsTheirLeadingNumber) {
+TEST_F(ConfigFile, MalformedValuesReadAsTheirLeadingNumberAndEmptyOnesAsTheDefault) {
+    // As GetPrivateProfileIntA reads them: an empty value, or a key without '=', is missing.
     directory.write("config.ini",
                     "; display settings\n[CONFIG]\nWidth = 800px\nHeight=\nFullScreen=no\n"
-                    "BIT=-2\nFOG=+3 ; on\nHARD_TL\n");
-    EXPECT_EQ(read(), (DisplaySettings{0, 800, 0, -2, 0, 1, 1, 1, 3}));
+                    "BIT=-2\nFOG=+3 ; on\nHARD_TL\nDRAWLEVEL=\"0x10\"\n");
+    EXPECT_EQ(read(), (DisplaySettings{0, 800, 480, -2, 0, 1, 16, 1, 3}));
 }
 
 // The directory part comes from the system in its own encoding (UTF-8 on POSIX), so every

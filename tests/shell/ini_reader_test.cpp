@@ -41,12 +41,20 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"first key wins", "[CONFIG]\nWidth=800\nWidth=1024\n", "800"},
         LookupCase{"commented out", "[CONFIG]\n;Width=800\n  ; Width=640\n", std::nullopt},
         LookupCase{"no equals sign", "[CONFIG]\nWidth 800\n", std::nullopt},
+        LookupCase{"key line without equals sign shadows later lines",
+                   "[CONFIG]\nWidth\nWidth=800\n", ""},
+        LookupCase{"carriage returns alone end lines", "[CONFIG]\rHeight=1\rWidth=800\r", "800"},
+        LookupCase{"vertical tab and form feed are blanks", "\f[CONFIG]\v\nWidth\f=\v800\n",
+                   "800"},
         LookupCase{"empty value", "[CONFIG]\nWidth=\n", ""},
         LookupCase{"value keeps inner text", "[CONFIG]\nWidth = 800 ; wide\n", "800 ; wide"},
         LookupCase{"longer key of the same start", "[CONFIG]\nWidth2=1\nWidth=800\n", "800"},
         LookupCase{"prefix of the key", "[CONFIG]\nWid=1\n", std::nullopt},
         LookupCase{"longer section name", "[CONFIG2]\nWidth=800\n", std::nullopt},
-        LookupCase{"header without closing bracket", "[CONFIG\nWidth=800\n", "800"},
+        LookupCase{"header without closing bracket is no header", "[CONFIG\nWidth=800\n",
+                   std::nullopt},
+        LookupCase{"header runs to the last bracket", "[CONFIG]]\nWidth=800\n", std::nullopt},
+        LookupCase{"text after the header's bracket", "[CONFIG] display\nWidth=800\n", "800"},
         LookupCase{"empty key name", "[CONFIG]\n=800\n", std::nullopt},
         LookupCase{"empty file", "", std::nullopt},
         LookupCase{"blank lines only", "\n\r\n \t\n", std::nullopt},
@@ -59,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(ParseIniInteger, ReadsLeadingDigitsWithAnOptionalSignAndWraps) {
+TEST(ParseIniInteger, ReadsLeadingDigitsWithAnOptionalSignAndBasePrefixAndWraps) {
     struct Case {
         const char* value;
         std::int32_t result;
@@ -77,7 +85,17 @@ TEST(ParseIniInteger, ReadsLeadingDigitsWithAnOptionalSignAndWraps) {
         {"-", 0},
         {"- 5", 0},
         {"+-5", 0},
-        {"0x20", 0},
+        {"0x20", 32},
+        {"0X20", 0},  // the prefixes are lower case only
+        {"-0x10", -16},
+        {"0xfF", 255},
+        {"0xg", 0},
+        {"0o17", 15},
+        {"0o8", 0},
+        {"0b101", 5},
+        {"0b2", 0},
+        {"010", 10},
+        {"0", 0},
         {"2147483647", 2147483647},
         {"-2147483648", INT32_MIN},
         {"2147483648", INT32_MIN},    // wraps modulo 2^32
@@ -91,12 +109,55 @@ TEST(ParseIniInteger, ReadsLeadingDigitsWithAnOptionalSignAndWraps) {
     }
 }
 
-TEST(ReadIniInteger, MissingKeyGivesTheDefaultAndAPresentKeyWithoutDigitsGivesZero) {
-    const std::string text = "[CONFIG]\nWidth=\nHeight=abc\nBIT=32\n";
-    EXPECT_EQ(readIniInteger(text, "CONFIG", "Width", 640), 0);
+TEST(IniNumberText, DropsOnePairOfMatchingQuotesAndKeepsAtMostTwentyNineCharacters) {
+    struct Case {
+        std::string value;
+        std::string text;
+    };
+    const std::string digits29(29, '7');
+    const Case cases[] = {
+        {"800", "800"},
+        {"\"800\"", "800"},
+        {"'800'", "800"},
+        {"\"800'", "\"800'"},
+        {"\"800", "\"800"},
+        {"\"", "\""},
+        {"\"\"", ""},
+        {"''''", "''"},
+        {digits29, digits29},
+        {digits29 + "1", digits29},
+        {"\"" + std::string(28, '7') + "\"", std::string(28, '7')},
+        // The opened value is 30 characters: the cut takes the closing quote, and one more
+        // character still comes off for it.
+        {"\"" + digits29 + "\"", std::string(28, '7')},
+        // Longer: the cut takes the closing quote and nothing more comes off.
+        {"\"" + digits29 + "7\"", digits29},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(iniNumberText(c.value), c.text) << c.value;
+    }
+}
+
+TEST(IniTextFromFile, ByteOrderMarksSelectTheEncoding) {
+    const std::string utf16le("\xFF\xFE[\0C\0]\0\r\0\n\0W\0=\0" "8\0\xA4\x30", 20);
+    const std::string utf16be("\xFE\xFF\0[\0C\0]\0\n\0W\0=\0" "8\x30\xA4", 18);
+    EXPECT_EQ(iniTextFromFile(utf16le), "[C]\r\nW=8\xE3\x82\xA4");
+    EXPECT_EQ(iniTextFromFile(utf16be), "[C]\nW=8\xE3\x82\xA4");
+    EXPECT_EQ(iniTextFromFile("\xEF\xBB\xBF[C]\nW=8"), "[C]\nW=8");
+    EXPECT_EQ(iniTextFromFile("[C]\nW=\x82\x54"), "[C]\nW=\x82\x54");  // code page 932
+    EXPECT_EQ(iniTextFromFile(""), "");
+}
+
+TEST(ReadIniInteger, MissingOrEmptyValuesGiveTheDefaultAndAValueWithoutDigitsGivesZero) {
+    const std::string text =
+        "[CONFIG]\nWidth=\nHeight=abc\nBIT=32\nFOG=\"\"\nHARD_TL\nDRAWLEVEL=\" 2\"\n";
+    EXPECT_EQ(readIniInteger(text, "CONFIG", "Width", 640), 640);
+    EXPECT_EQ(readIniInteger(text, "CONFIG", "FOG", 9), 9);
+    EXPECT_EQ(readIniInteger(text, "CONFIG", "HARD_TL", 9), 9);
+    EXPECT_EQ(readIniInteger(text, "CONFIG", "DRAWLEVEL", 9), 2);
     EXPECT_EQ(readIniInteger(text, "CONFIG", "Height", 480), 0);
     EXPECT_EQ(readIniInteger(text, "CONFIG", "BIT", 1), 32);
-    EXPECT_EQ(readIniInteger(text, "CONFIG", "FOG", 1), 1);
+    EXPECT_EQ(readIniInteger(text, "CONFIG", "VSYNC_WAIT", 1), 1);
     EXPECT_EQ(readIniInteger(text, "OTHER", "BIT", 1), 1);
 }
 

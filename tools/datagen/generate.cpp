@@ -4,6 +4,8 @@
 #include "effect_source.h"
 #include "file_io.h"
 #include "icon_writer.h"
+#include "midi_writer.h"
+#include "music_source.h"
 #include "palette.h"
 #include "picture.h"
 #include "png_writer.h"
@@ -37,6 +39,11 @@ void generateEffects(const GenerateRequest& request) {
         writeFile(request.outputDir + "/" + effect.file, encodeWav(renderEffect(effect), effect.sampleRate));
 }
 
+void generateMusic(const GenerateRequest& request) {
+    const Music music = loadMusic(request.sourceDir + "/bgm00.txt");
+    writeFile(request.outputDir + "/bgm00.mid", encodeMidi(music.score, music.title));
+}
+
 void generateIcons(const GenerateRequest& request, const Palette& palette) {
     const auto source = request.sourceDir + "/icons.txt";
     const auto pictures = loadPictures(source, palette);
@@ -51,6 +58,7 @@ void generateAll(const GenerateRequest& request) {
     const auto palette = Palette::load(request.sourceDir + "/palette.txt");
     generateImages(request, palette);
     generateEffects(request);
+    generateMusic(request);
     generateIcons(request, palette);
 }
 

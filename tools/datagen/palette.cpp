@@ -30,6 +30,7 @@ Palette Palette::load(const std::string& path) {
         const auto words = splitWords(line.text);
         if (words.size() != 3 || words[0].size() != 1)
             failAt(path, line.number, "expected: <key character> <name> <#RRGGBB | clear>");
+        if (words[0] == "#") failAt(path, line.number, "\"#\" starts a comment and cannot be a key");
         PaletteEntry entry{words[0][0], words[1], parseColour(path, line.number, words[2])};
         for (const auto& other : palette.entries_) {
             if (other.key == entry.key) failAt(path, line.number, "key used twice: " + words[0]);

@@ -15,7 +15,8 @@ std::vector<SourceLine> readSourceLines(const std::string& path, bool keepHash) 
     while (std::getline(in, raw)) {
         ++number;
         if (keepHash) {
-            if (!raw.empty() && raw[0] == '#') continue;
+            const auto first = raw.find_first_not_of(" \t");
+            if (first != std::string::npos && raw[first] == '#') continue;
         } else if (const auto hash = raw.find('#'); hash != std::string::npos) {
             raw.erase(hash);
         }
@@ -38,20 +39,26 @@ void failAt(const std::string& path, int line, const std::string& message) {
     throw SourceError(path + ":" + std::to_string(line) + ": " + message);
 }
 
-long parseInteger(const std::string& path, int line, const std::string& word) {
-    long value = 0;
+namespace {
+
+// The whole word as a number of type T, or an error naming what was expected.
+template <typename T>
+T parseWhole(const std::string& path, int line, const std::string& word, const char* expected) {
+    T value{};
     const auto* end = word.data() + word.size();
     const auto [stop, error] = std::from_chars(word.data(), end, value);
-    if (error != std::errc() || stop != end) failAt(path, line, "not a whole number: " + word);
+    if (error != std::errc() || stop != end) failAt(path, line, std::string(expected) + ": " + word);
     return value;
 }
 
+}  // namespace
+
+long parseInteger(const std::string& path, int line, const std::string& word) {
+    return parseWhole<long>(path, line, word, "not a whole number");
+}
+
 double parseNumber(const std::string& path, int line, const std::string& word) {
-    double value = 0;
-    const auto* end = word.data() + word.size();
-    const auto [stop, error] = std::from_chars(word.data(), end, value);
-    if (error != std::errc() || stop != end) failAt(path, line, "not a number: " + word);
-    return value;
+    return parseWhole<double>(path, line, word, "not a number");
 }
 
 }  // namespace datagen

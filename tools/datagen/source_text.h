@@ -20,7 +20,7 @@ public:
 
 // The file's meaningful lines: comments removed, blank lines dropped, trailing blanks and
 // carriage returns trimmed. When `keepHash` is true, "#" is an ordinary character (pixel
-// grids use it); comment lines must then start with "#" in the first column.
+// grids and sharps use it); a comment is then a line whose first non-blank is "#".
 std::vector<SourceLine> readSourceLines(const std::string& path, bool keepHash = false);
 
 // Splits a line into words separated by blanks.

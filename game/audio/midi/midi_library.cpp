@@ -28,7 +28,7 @@ std::int32_t MidiLibrary::open(std::int32_t maxSongs, std::int32_t outputDevice)
     if (maxSongs <= 0) {
         return result(MusicResult::BadArgument);
     }
-    if (!output_.open(outputDevice)) {
+    if (!output_.open(outputDevice, kMusicSampleRate, kMusicChannels)) {
         return result(MusicResult::OutputFailed);
     }
     open_ = true;
@@ -74,10 +74,10 @@ std::int32_t MidiLibrary::play(MusicHandle music, std::int32_t repeat) {
         return result(MusicResult::UnknownMusic);
     }
     stop();  // playing again, or another song, starts from the beginning
-    sequencer_ = std::make_unique<Sequencer>(*loaded->song, output_.sampleRate(), repeat != 0);
+    renderer_ = std::make_unique<SongRenderer>(*loaded->song, kMusicSampleRate, repeat != 0);
     playing_ = music;
     if (!output_.start(*this)) {
-        sequencer_.reset();
+        renderer_.reset();
         playing_ = 0;
         return result(MusicResult::OutputFailed);
     }
@@ -85,11 +85,11 @@ std::int32_t MidiLibrary::play(MusicHandle music, std::int32_t repeat) {
 }
 
 std::int32_t MidiLibrary::stop() {
-    if (sequencer_ == nullptr) {
+    if (renderer_ == nullptr) {
         return result(MusicResult::Ok);
     }
     output_.stop();
-    sequencer_.reset();
+    renderer_.reset();
     playing_ = 0;
     return result(MusicResult::Ok);
 }
@@ -118,10 +118,9 @@ std::int32_t MidiLibrary::close() {
     return result(MusicResult::Ok);
 }
 
-void MidiLibrary::render(std::uint32_t frames, MessageSink& sink) {
-    if (sequencer_ != nullptr) {
-        sequencer_->render(frames, sink);
-    }
+void MidiLibrary::render(std::int16_t* out, std::uint32_t frames) {
+    // Only called between a successful start and the stop that waits for it to return.
+    renderer_->render(out, frames);
 }
 
 MidiLibrary::LoadedSong* MidiLibrary::find(MusicHandle music) {

@@ -1,5 +1,6 @@
 // Our music library: loads Standard MIDI Files into songs kept under handles, and plays one
-// at a time through a MusicOutput, which pulls the due messages from the sequencer.
+// at a time through a MusicOutput, which pulls PCM rendered by the sequencer and the
+// synthesiser (16-bit stereo at 44,100 Hz).
 //
 // The arguments the music player passes, as this library reads them: open(maxSongs,
 // outputDevice) - how many songs may be loaded at once (10) and the output device (-1, the
@@ -18,9 +19,9 @@
 
 #include "music_files.h"
 #include "music_output.h"
-#include "sequencer.h"
-#include "song.h"
 #include "music_library.h"
+#include "song.h"
+#include "song_renderer.h"
 
 namespace midi {
 
@@ -35,7 +36,7 @@ enum class MusicResult : std::int32_t {
     UnknownMusic = 7,    // a handle that is not loaded
 };
 
-class MidiLibrary final : public MusicLibrary, private FrameSource {
+class MidiLibrary final : public MusicLibrary, private PcmSource {
 public:
     // Both must outlive the library.
     MidiLibrary(MusicFileReader& files, MusicOutput& output);
@@ -52,7 +53,7 @@ public:
     std::int32_t close() override;
 
     bool isOpen() const { return open_; }
-    bool isPlaying() const { return sequencer_ != nullptr; }
+    bool isPlaying() const { return renderer_ != nullptr; }
     std::size_t loadedCount() const { return songs_.size(); }
 
     // Music files are small; anything larger is refused before it is read.
@@ -64,7 +65,7 @@ private:
         std::unique_ptr<Song> song;  // stays put while the sequencer points at it
     };
 
-    void render(std::uint32_t frames, MessageSink& sink) override;
+    void render(std::int16_t* out, std::uint32_t frames) override;
     LoadedSong* find(MusicHandle music);
     MusicHandle nextHandle();
 
@@ -75,7 +76,7 @@ private:
     std::vector<LoadedSong> songs_;
     MusicHandle lastHandle_ = 0;
     MusicHandle playing_ = 0;
-    std::unique_ptr<Sequencer> sequencer_;
+    std::unique_ptr<SongRenderer> renderer_;
 };
 
 }  // namespace midi

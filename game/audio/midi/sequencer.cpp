@@ -2,15 +2,9 @@
 
 #include <algorithm>
 
+#include "message_kinds.h"
+
 namespace midi {
-namespace {
-
-constexpr std::uint8_t kControlChange = 0xB0;
-constexpr std::uint8_t kResetAllControllers = 121;
-constexpr std::uint8_t kAllNotesOff = 123;
-constexpr std::uint8_t kChannels = 16;
-
-}  // namespace
 
 Sequencer::Sequencer(const Song& song, std::uint32_t sampleRate, bool repeat)
     : song_(song),

@@ -7,10 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "music_output.h"
 #include "song.h"
 
 namespace midi {
+
+// Receives the channel messages due within one block, each at its frame offset in the block
+// (0 to frames - 1), in the order they are to take effect.
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void onMessage(std::uint32_t frameOffset, const ChannelMessage& message) = 0;
+};
 
 class Sequencer {
 public:

@@ -96,7 +96,7 @@ struct GraphicsDevice::State {
             flush();
             batchTexture = texture;
         }
-        batch.add(quad);
+        batch.add(onPixelCentres(quad));
     }
 
     void applyPreset() {

@@ -59,6 +59,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
     // 4-6. The window.
     registerWindowClass(instance);
     const HWND window = createGameWindow(instance, settings);
+    // The window's first paint (the white class background) happens now, not later over the
+    // title, which is drawn once only. Under Wine the first paint otherwise comes whenever the
+    // display gets round to showing the window.
+    UpdateWindow(window);
 
     // 7. The graphics device.
     auto* graphics = new GraphicsDevice;

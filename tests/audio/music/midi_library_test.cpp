@@ -3,17 +3,20 @@
 // library through whole games.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "midi/midi_file.h"
 #include "midi/midi_library.h"
+#include "midi/song_renderer.h"
 #include "music_player.h"
 #include "smf_bytes.h"
 
 namespace {
 
-using midi::ChannelMessage;
+using Samples = std::vector<std::int16_t>;
 using midi::MidiLibrary;
 using midi::MusicResult;
 using namespace smf;
@@ -34,14 +37,14 @@ public:
     std::vector<std::string> requested;
 };
 
-class FakeOutput final : public midi::MusicOutput, public midi::MessageSink {
+class FakeOutput final : public midi::MusicOutput {
 public:
-    bool open(std::int32_t device) override {
-        log.push_back("open(" + std::to_string(device) + ")");
+    bool open(std::int32_t device, std::uint32_t sampleRate, std::uint32_t channels) override {
+        log.push_back("open(" + std::to_string(device) + ", " + std::to_string(sampleRate) +
+                      ", " + std::to_string(channels) + ")");
         return openSucceeds;
     }
-    std::uint32_t sampleRate() const override { return 1000; }  // a frame is a millisecond
-    bool start(midi::FrameSource& from) override {
+    bool start(midi::PcmSource& from) override {
         log.push_back("start");
         source = startSucceeds ? &from : nullptr;
         return startSucceeds;
@@ -52,36 +55,53 @@ public:
     }
     void close() override { log.push_back("close"); }
 
-    // What the sound clock does: pull one block while started.
+    // What the sound clock does: pull one block of stereo frames while started.
     void pull(std::uint32_t frames) {
         if (source != nullptr) {
-            source->render(frames, *this);
-        }
-    }
-    void onMessage(std::uint32_t, const ChannelMessage& message) override {
-        if (message.status < 0xB0 || message.status > 0xBF) {  // leave out the loop reset
-            heard.push_back(message);
+            std::vector<std::int16_t> block(2 * std::size_t{frames});
+            source->render(block.data(), frames);
+            heard.insert(heard.end(), block.begin(), block.end());
         }
     }
 
     std::vector<std::string> log;
-    std::vector<ChannelMessage> heard;
-    midi::FrameSource* source = nullptr;
+    Samples heard;
+    midi::PcmSource* source = nullptr;
     bool openSucceeds = true;
     bool startSucceeds = true;
 };
 
 using Log = std::vector<std::string>;
-using Heard = std::vector<ChannelMessage>;
 const char* const kBgm = "data\\bgm00.mid";
-constexpr ChannelMessage kFirst{0x90, 60, 100};
-constexpr ChannelMessage kSecond{0x90, 64, 100};
+const std::string kOpened = "open(-1, 44100, 2)";
+// Frames in `ms` milliseconds at the library's rate.
+constexpr std::uint32_t ms(std::uint32_t milliseconds) {
+    return milliseconds * midi::kMusicSampleRate / 1000;
+}
 
-// Two notes, at 0 and 250 ms, in a song of 500 ms.
+// Two plucked notes, at 0 and 250 ms, in a song of 500 ms; each dies away within 2.5 s.
 Bytes twoNoteFile() {
     return join({header(0, 1, 96),
                  track(join({event(0, {0x90, 60, 100}), event(48, {0x90, 64, 100}),
                              endOfTrack(48)}))});
+}
+
+// What the song sounds like from its start, rendered directly.
+Samples expectedSound(std::uint32_t frames, bool repeat) {
+    const midi::MidiReadResult read = midi::readMidiFile(twoNoteFile());
+    midi::SongRenderer renderer(read.song, midi::kMusicSampleRate, repeat);
+    Samples samples(2 * std::size_t{frames});
+    renderer.render(samples.data(), frames);
+    return samples;
+}
+
+bool silent(Samples::const_iterator first, Samples::const_iterator last) {
+    return std::all_of(first, last, [](std::int16_t sample) { return sample == 0; });
+}
+
+Samples slice(const Samples& samples, std::uint32_t fromFrame, std::uint32_t toFrame) {
+    return Samples(samples.begin() + 2 * std::ptrdiff_t{fromFrame},
+                   samples.begin() + 2 * std::ptrdiff_t{toFrame});
 }
 
 class MidiLibraryTest : public testing::Test {
@@ -105,15 +125,19 @@ TEST_F(MidiLibraryTest, LoadedMusicPlaysAndRepeatsThroughTheOutput) {
     const MusicHandle handle = loadBgm();
     EXPECT_EQ(files.requested, (std::vector<std::string>{kBgm}));  // the name as the game gave it
     ASSERT_EQ(library.play(handle, 1), 0);
-    output.pull(300);
-    EXPECT_EQ(output.heard, (Heard{kFirst, kSecond}));
-    output.pull(300);  // past the 500 ms loop point
-    EXPECT_EQ(output.heard, (Heard{kFirst, kSecond, kFirst}));
+    output.pull(ms(300));
+    output.pull(ms(300));  // past the 500 ms loop point
+    const Samples expected = expectedSound(ms(600), true);
+    EXPECT_EQ(output.heard, expected);
+    EXPECT_FALSE(silent(expected.begin(), expected.begin() + 16));
+    // From the loop point on it differs from the song played once: the notes start again.
+    EXPECT_NE(slice(output.heard, ms(500), ms(600)),
+              slice(expectedSound(ms(600), false), ms(500), ms(600)));
 
     EXPECT_EQ(library.stop(), 0);
     EXPECT_EQ(library.free(handle), 0);
     EXPECT_EQ(library.close(), 0);
-    EXPECT_EQ(output.log, (Log{"open(-1)", "start", "stop", "close"}));
+    EXPECT_EQ(output.log, (Log{kOpened, "start", "stop", "close"}));
     EXPECT_FALSE(library.isOpen());
     EXPECT_EQ(library.loadedCount(), 0u);
 }
@@ -121,19 +145,24 @@ TEST_F(MidiLibraryTest, LoadedMusicPlaysAndRepeatsThroughTheOutput) {
 TEST_F(MidiLibraryTest, PlayWithoutRepeatEndsInSilence) {
     library.open(10, -1);
     library.play(loadBgm(), 0);
-    output.pull(1500);
-    EXPECT_EQ(output.heard, (Heard{kFirst, kSecond}));
+    output.pull(ms(4000));
+    EXPECT_EQ(output.heard, expectedSound(ms(4000), false));
+    // Nothing starts at the 500 ms end, and both notes have died away by 3.5 s.
+    EXPECT_NE(slice(output.heard, ms(500), ms(600)),
+              slice(expectedSound(ms(600), true), ms(500), ms(600)));
+    EXPECT_TRUE(silent(output.heard.begin() + 2 * ms(3500), output.heard.end()));
 }
 
 TEST_F(MidiLibraryTest, PlayingAgainStartsFromTheBeginning) {
     library.open(10, -1);
     const MusicHandle handle = loadBgm();
     library.play(handle, 1);
-    output.pull(100);
+    output.pull(ms(100));
     library.play(handle, 1);
-    output.pull(100);
-    EXPECT_EQ(output.heard, (Heard{kFirst, kFirst}));
-    EXPECT_EQ(output.log, (Log{"open(-1)", "start", "stop", "start"}));
+    output.pull(ms(100));
+    EXPECT_EQ(slice(output.heard, ms(100), ms(200)), expectedSound(ms(100), true));
+    EXPECT_EQ(slice(output.heard, 0, ms(100)), expectedSound(ms(100), true));
+    EXPECT_EQ(output.log, (Log{kOpened, "start", "stop", "start"}));
 }
 
 TEST_F(MidiLibraryTest, FailedLoadsReportNonZeroAndLeaveNoHandle) {
@@ -162,7 +191,7 @@ TEST_F(MidiLibraryTest, PlayAfterAFailedLoadStartsNothing) {
     EXPECT_NE(library.play(handle, 1), 0);
     EXPECT_NE(library.play(999, 1), 0);
     EXPECT_FALSE(library.isPlaying());
-    EXPECT_EQ(output.log, (Log{"open(-1)"}));
+    EXPECT_EQ(output.log, (Log{kOpened}));
 }
 
 TEST_F(MidiLibraryTest, EveryCallIsHarmlessBeforeOpenAndAfterClose) {
@@ -195,7 +224,7 @@ TEST_F(MidiLibraryTest, SecondOpenKeepsWhatIsLoadedAndPlaying) {
     EXPECT_EQ(library.open(10, -1), 0);
     EXPECT_TRUE(library.isPlaying());
     EXPECT_EQ(library.loadedCount(), 1u);
-    EXPECT_EQ(output.log, (Log{"open(-1)", "start"}));
+    EXPECT_EQ(output.log, (Log{kOpened, "start"}));
 }
 
 TEST_F(MidiLibraryTest, FreeingTheMusicThatPlaysStopsTheOutputFirst) {
@@ -205,7 +234,7 @@ TEST_F(MidiLibraryTest, FreeingTheMusicThatPlaysStopsTheOutputFirst) {
     EXPECT_EQ(library.free(handle), 0);
     EXPECT_FALSE(library.isPlaying());
     EXPECT_EQ(output.source, nullptr);
-    EXPECT_EQ(output.log, (Log{"open(-1)", "start", "stop"}));
+    EXPECT_EQ(output.log, (Log{kOpened, "start", "stop"}));
     EXPECT_NE(library.free(handle), 0);  // twice: ignored
 }
 
@@ -242,7 +271,7 @@ TEST_F(MidiLibraryTest, LibraryClosesItselfWhenDestroyed) {
         scoped.loadFile(&handle, kBgm);
         scoped.play(handle, 1);
     }
-    EXPECT_EQ(output.log, (Log{"open(-1)", "start", "stop", "close"}));
+    EXPECT_EQ(output.log, (Log{kOpened, "start", "stop", "close"}));
 }
 
 TEST_F(MidiLibraryTest, PlayerRunsTwoGamesOnTheRealLibrary) {
@@ -252,14 +281,14 @@ TEST_F(MidiLibraryTest, PlayerRunsTwoGamesOnTheRealLibrary) {
         output.heard.clear();
         EXPECT_EQ(player.load(kBgm), 0);
         player.play();
-        output.pull(300);
-        EXPECT_EQ(output.heard, (Heard{kFirst, kSecond}));  // each game from the beginning
+        output.pull(ms(300));
+        EXPECT_EQ(output.heard, expectedSound(ms(300), true));  // each game from the beginning
         player.stop();
         EXPECT_FALSE(library.isOpen());
         EXPECT_EQ(library.loadedCount(), 0u);
     }
-    EXPECT_EQ(output.log, (Log{"open(-1)", "start", "stop", "close", "open(-1)", "start", "stop",
-                               "close"}));
+    EXPECT_EQ(output.log,
+              (Log{kOpened, "start", "stop", "close", kOpened, "start", "stop", "close"}));
 }
 
 TEST_F(MidiLibraryTest, PlayerWithoutItsMusicFileGoesOnSilently) {
@@ -267,11 +296,11 @@ TEST_F(MidiLibraryTest, PlayerWithoutItsMusicFileGoesOnSilently) {
     MusicPlayer player(library);
     EXPECT_EQ(player.load(kBgm), 1);
     player.play();
-    output.pull(1000);
+    output.pull(ms(1000));
     player.stop();
     EXPECT_TRUE(output.heard.empty());
     EXPECT_FALSE(library.isOpen());
-    EXPECT_EQ(output.log, (Log{"open(-1)", "close"}));
+    EXPECT_EQ(output.log, (Log{kOpened, "close"}));
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Submissions per second and ranking pages per second of ranking-server, on SQLite and on
+# PostgreSQL, with wrk. Run from the repository after building the native preset:
+#   bash bench/server/ranking-bench.sh [SECONDS] [CONNECTIONS]
+# The rate limit is switched off (--rate-limit 0): every request comes from one address.
+# PostgreSQL runs as a private cluster on a Unix socket (as user nobody when run as root),
+# with its default durability settings.
+set -euo pipefail
+seconds=${1:-10}
+connections=${2:-8}
+here=$(cd "$(dirname "$0")" && pwd)
+server=$(pwd)/build/native/server/ranking-server
+work=$(mktemp -d /tmp/ranking-bench-XXXXXX)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+python3 "$here/submission_paths.py" 200000 5000 > "$work/paths.txt"
+
+as_db_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    chown nobody "$work"
+    as_db_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+pgbin=/usr/lib/postgresql/15/bin
+"${as_db_user[@]}" "$pgbin/initdb" -D "$work/pg" -U postgres --auth=trust --no-locale -E UTF8 \
+    > "$work/initdb.log"
+"${as_db_user[@]}" "$pgbin/postgres" -D "$work/pg" -k "$work" -c listen_addresses= \
+    -c max_connections=100 > "$work/postgres.log" 2>&1 &
+pids+=($!)
+until "$pgbin/pg_isready" -q -h "$work"; do sleep 0.2; done
+
+# Starts ranking-server with the given store arguments; sets $url.
+start_server() {
+    "$server" --port 0 --rate-limit 0 --threads 16 "$@" > "$work/server.log" 2>&1 &
+    server_pid=$!
+    pids+=("$server_pid")
+    until grep -q listening "$work/server.log"; do
+        kill -0 "$server_pid"
+        sleep 0.1
+    done
+    url=$(grep -o 'http://[^ ]*' "$work/server.log")
+}
+
+# CPU time (user + system, in clock ticks) the server and its database have used so far.
+cpu_ticks() {
+    local total=0 pid
+    for pid in "$server_pid" $(pgrep -u nobody -x postgres || true); do
+        [ -r "/proc/$pid/stat" ] || continue
+        total=$((total + $(awk '{print $14 + $15}' "/proc/$pid/stat")))
+    done
+    echo "$total"
+}
+
+# The machine is shared, so requests per second depend on what else runs; the CPU time the
+# server (and PostgreSQL) spent per request is printed as well.
+run() {
+    local label=$1
+    shift
+    echo "== $label"
+    local before after output requests
+    before=$(cpu_ticks)
+    output=$(wrk -t2 -c"$connections" -d"${seconds}s" --latency "$@")
+    after=$(cpu_ticks)
+    echo "$output" | grep -E 'Requests/sec|Latency  |99%|50%|Socket errors|Non-2xx|requests in'
+    requests=$(echo "$output" | awk '/requests in/ {print $1}')
+    awk -v t=$((after - before)) -v n="$requests" -v hz="$(getconf CLK_TCK)" \
+        'BEGIN { printf "  server CPU per request: %.3f ms\n", t * 1000 / hz / n }'
+    echo "  load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+}
+
+for store in sqlite postgres; do
+    if [ "$store" = sqlite ]; then
+        start_server --db "$work/ranking.sqlite"
+    else
+        start_server --postgres "host=$work dbname=postgres user=postgres"
+    fi
+    run "$store: submissions" -s "$here/submissions.lua" "${url%%/ranking*}" -- "$work/paths.txt"
+    run "$store: ranking page" "$url"
+    run "$store: ranking JSON" "$url?format=json"
+    kill "$server_pid"
+    wait "$server_pid" || true
+done

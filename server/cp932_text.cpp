@@ -1,0 +1,50 @@
+// Code page 932 to UTF-8 through the C library's iconv, which refuses invalid sequences.
+#include "cp932_text.h"
+
+#include <iconv.h>
+
+#include <cstdint>
+
+namespace ranking {
+
+namespace {
+
+const iconv_t kInvalidConverter = reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1));
+
+// One converter per thread: an iconv descriptor carries state and must not be shared, and
+// opening one per call costs more than converting a name.
+class Converter {
+public:
+    Converter() : handle_(iconv_open("UTF-8", "CP932")) {}
+    ~Converter() {
+        if (handle_ != kInvalidConverter) iconv_close(handle_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    iconv_t handle() const { return handle_; }
+
+private:
+    iconv_t handle_;
+};
+
+}  // namespace
+
+std::optional<std::string> cp932ToUtf8(std::string_view bytes) {
+    thread_local Converter converter;
+    if (converter.handle() == kInvalidConverter) return std::nullopt;
+    iconv(converter.handle(), nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+    std::string input(bytes);
+    // A double-byte character becomes at most three UTF-8 bytes, a single byte at most three
+    // (half-width katakana).
+    std::string output(bytes.size() * 3, '\0');
+    char* in = input.data();
+    char* out = output.data();
+    std::size_t inLeft = input.size();
+    std::size_t outLeft = output.size();
+    if (iconv(converter.handle(), &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1))
+        return std::nullopt;  // EILSEQ or EINVAL (truncated character at the end)
+    output.resize(output.size() - outLeft);
+    return output;
+}
+
+}  // namespace ranking

@@ -1,0 +1,20 @@
+// One stored record of the ranking.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ranking {
+
+struct RankingEntry {
+    std::int64_t id = 0;
+    std::string name;     // UTF-8
+    std::string comment;  // UTF-8
+    std::uint32_t scoreHigh = 0;
+    std::uint32_t scoreLow = 0;
+    std::uint32_t maxChain = 0;
+    std::int64_t createdAt = 0;  // seconds since 1970-01-01 UTC
+    std::string clientAddress;   // filled only where it is stored, never shown
+};
+
+}  // namespace ranking

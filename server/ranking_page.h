@@ -1,0 +1,24 @@
+// The ranking as an HTML page: UTF-8, every stored text escaped, readable on a phone.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ranking_entry.h"
+
+namespace ranking {
+
+// The top of the ranking (each name's best entry). When a record was just stored, `added`
+// is that entry: its row is marked, and a line above the table confirms it.
+std::string rankingPage(const std::vector<RankingEntry>& entries,
+                        const std::optional<RankingEntry>& added);
+
+// Every entry of one name, best first.
+std::string namePage(const std::string& name, const std::vector<RankingEntry>& entries);
+
+// A short page with a title and one sentence, for refusals and failures.
+std::string messagePage(const std::string& title, const std::string& message);
+
+}  // namespace ranking

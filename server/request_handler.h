@@ -1,0 +1,49 @@
+// Everything the ranking script answers, as one function of the request and the store, so
+// that the embedded server and the CGI program give the same answers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ranking_store.h"
+
+namespace ranking {
+
+// The address the ranking submitter opens.
+inline constexpr const char* kScriptPath = "/ranking/mof_ranking.cgi";
+
+// Entries shown on the ranking page and on a name's page.
+inline constexpr std::int64_t kRankingSize = 100;
+inline constexpr std::int64_t kNamePageSize = 1000;
+
+struct HttpRequest {
+    std::string method;          // "GET", "HEAD", ...
+    std::string path;            // without the query
+    std::string query;           // as received, still escaped; empty when there is none
+    std::string clientAddress;
+    std::int64_t now = 0;        // seconds since 1970-01-01 UTC
+};
+
+struct HttpResponse {
+    int status = 200;
+    std::string contentType;
+    std::string body;
+};
+
+struct HandlerSettings {
+    std::string scriptPath = kScriptPath;
+    // A client address may store this many records a minute; the next gets status 429.
+    RateLimit rateLimit{5, 60};
+};
+
+// GET without a query: the ranking. With "name=": that name's entries. With the five keys of
+// a submission: the record is checked and stored, and the ranking shown with it marked;
+// anything wrong with it is refused with status 400 and nothing is stored. "format=json"
+// gives any of these answers as JSON. Store failures give status 500.
+HttpResponse handleRequest(const HttpRequest& request, RankingStore& store,
+                           const HandlerSettings& settings);
+
+// The status 500 page shown when the store cannot be reached.
+HttpResponse unavailableResponse();
+
+}  // namespace ranking

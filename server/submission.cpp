@@ -1,0 +1,128 @@
+// Reading and checking a submitted record.
+#include "submission.h"
+
+#include <array>
+
+#include "cp932_text.h"
+#include "ranking_limits.h"
+#include "score_file.h"
+
+namespace ranking {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kSubmissionKeys = {kNameKey, kScoreKey, kChainKey,
+                                                             kCheckKey, kCommentKey};
+constexpr std::size_t kLowPartDigits = 9;
+
+bool isLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+bool hasControlByte(std::string_view bytes) {
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        // Neither a lead nor a trail byte of code page 932 is below 0x40 or 0x7F, so these
+        // bytes are always the control characters themselves.
+        if (byte < 0x20 || byte == 0x7F) return true;
+    }
+    return false;
+}
+
+// The submitter cuts each text after a fixed number of bytes, which may split the last
+// double-byte character. A text of exactly that length ending in a lone lead byte is such a
+// cut: the half character is dropped. Anything else that does not decode is refused.
+std::optional<std::string> decodeText(std::string_view bytes, std::size_t cutLength) {
+    if (hasControlByte(bytes)) return std::nullopt;
+    if (std::optional<std::string> text = cp932ToUtf8(bytes)) return text;
+    if (bytes.size() == cutLength && isLeadByte(static_cast<unsigned char>(bytes.back())))
+        return cp932ToUtf8(bytes.substr(0, bytes.size() - 1));
+    return std::nullopt;
+}
+
+SubmissionResult refuse(Refusal refusal) { return {std::nullopt, refusal}; }
+
+}  // namespace
+
+std::string_view describeRefusal(Refusal refusal) {
+    switch (refusal) {
+        case Refusal::MalformedQuery: return "The address contains a broken escape sequence.";
+        case Refusal::MissingKey: return "A field of the record is missing.";
+        case Refusal::RepeatedKey: return "A field of the record is given more than once.";
+        case Refusal::BadNumber: return "A number of the record is not valid.";
+        case Refusal::WrongCheck: return "The check value does not match the record.";
+        case Refusal::EmptyName: return "The name is empty.";
+        case Refusal::NameTooLong: return "The name is longer than 25 bytes.";
+        case Refusal::CommentTooLong: return "The comment is longer than 70 bytes.";
+        case Refusal::InvalidText: return "The name or the comment is not valid Shift-JIS text.";
+    }
+    return "The record was refused.";
+}
+
+bool looksLikeSubmission(const QueryParameters& parameters) {
+    for (std::string_view key : kSubmissionKeys)
+        if (countKey(parameters, key) > 0) return true;
+    return false;
+}
+
+std::optional<std::uint32_t> parseUint32(std::string_view digits) {
+    if (digits.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > 0xFFFFFFFFu) return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+std::optional<SplitScore> splitScore(std::string_view digits) {
+    if (digits.size() <= kLowPartDigits) {
+        const std::optional<std::uint32_t> low = parseUint32(digits);
+        if (!low) return std::nullopt;
+        return SplitScore{0, *low};
+    }
+    const std::optional<std::uint32_t> high =
+        parseUint32(digits.substr(0, digits.size() - kLowPartDigits));
+    const std::optional<std::uint32_t> low =
+        parseUint32(digits.substr(digits.size() - kLowPartDigits));
+    if (!high || !low) return std::nullopt;
+    return SplitScore{*high, *low};
+}
+
+SubmissionResult readSubmission(const QueryParameters& parameters) {
+    for (std::string_view key : kSubmissionKeys) {
+        const std::size_t count = countKey(parameters, key);
+        if (count == 0) return refuse(Refusal::MissingKey);
+        if (count > 1) return refuse(Refusal::RepeatedKey);
+    }
+    const std::optional<SplitScore> score = splitScore(*findValue(parameters, kScoreKey));
+    const std::optional<std::uint32_t> chain = parseUint32(*findValue(parameters, kChainKey));
+    const std::optional<std::uint32_t> check = parseUint32(*findValue(parameters, kCheckKey));
+    if (!score || !chain || !check) return refuse(Refusal::BadNumber);
+
+    ScoreRecord record;
+    record.scoreHigh = score->scoreHigh;
+    record.scoreLow = score->scoreLow;
+    record.maxChain = *chain;
+    if (scorefile::checkValue(record) != *check) return refuse(Refusal::WrongCheck);
+
+    const std::string& nameBytes = *findValue(parameters, kNameKey);
+    const std::string& commentBytes = *findValue(parameters, kCommentKey);
+    if (nameBytes.empty()) return refuse(Refusal::EmptyName);
+    if (nameBytes.size() > kNameMaxBytes) return refuse(Refusal::NameTooLong);
+    if (commentBytes.size() > kCommentMaxBytes) return refuse(Refusal::CommentTooLong);
+    std::optional<std::string> name = decodeText(nameBytes, kNameMaxBytes);
+    std::optional<std::string> comment = decodeText(commentBytes, kCommentMaxBytes);
+    if (!name || !comment) return refuse(Refusal::InvalidText);
+
+    Submission submission;
+    submission.name = std::move(*name);
+    submission.comment = std::move(*comment);
+    submission.scoreHigh = record.scoreHigh;
+    submission.scoreLow = record.scoreLow;
+    submission.maxChain = record.maxChain;
+    return {std::move(submission), Refusal::MalformedQuery};
+}
+
+}  // namespace ranking

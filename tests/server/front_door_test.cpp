@@ -1,0 +1,231 @@
+// The ranking script over HTTP, the same cases for the embedded server and for the CGI
+// program under lighttpd, each on SQLite and on PostgreSQL. Requests are what a browser
+// sends for the address the submitter builds.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ranking_address.h"
+#include "ranking_services.h"
+
+namespace {
+
+constexpr const char* kScript = "/ranking/mof_ranking.cgi";
+
+scorefile::VerifiedScore verified(std::uint32_t high, std::uint32_t low, std::uint32_t chain) {
+    scorefile::VerifiedScore score;
+    score.record = {low, high, chain};
+    score.check = scorefile::checkValue(score.record);
+    return score;
+}
+
+// A browser escapes what may not stand in a request line: controls, space, DEL and bytes
+// of 0x80 and above. Everything the submitter escaped stays as it is.
+std::string browserTarget(const std::string& address) {
+    const std::string path = address.substr(address.find(kScript));
+    std::string target;
+    for (char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F) {
+            constexpr char hex[] = "0123456789ABCDEF";
+            target += '%';
+            target += hex[byte >> 4];
+            target += hex[byte & 15];
+        } else {
+            target += c;
+        }
+    }
+    return target;
+}
+
+std::string submissionTarget(const std::string& name, const std::string& comment,
+                             std::uint32_t high, std::uint32_t low, std::uint32_t chain) {
+    return browserTarget(buildRankingAddress(std::string("http://localhost:8080") + kScript, name,
+                                             comment, verified(high, low, chain)));
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class FrontDoorTest : public testing::TestWithParam<ServiceKind> {
+protected:
+    FreshDatabase database{GetParam().backend};
+
+    std::unique_ptr<RankingService> start(int rateLimit) {
+        return std::make_unique<RankingService>(GetParam().frontDoor, database.location(),
+                                                rateLimit, database.dir().path().string());
+    }
+
+    static httplib::Result get(RankingService& service, const std::string& target) {
+        httplib::Result result = service.client()->Get(target.c_str());
+        EXPECT_TRUE(result) << target << ": " << httplib::to_string(result.error());
+        return result;
+    }
+};
+
+TEST_P(FrontDoorTest, ValidRecordAppearsMarkedInThePageAndInTheJson) {
+    auto service = start(0);
+    // ボイス, a score with a high part, the empty comment's full-width space.
+    const auto sent = get(*service, submissionTarget("\x83\x7B\x83\x43\x83\x58", "", 1, 2345, 3));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->status, 200);
+    EXPECT_EQ(sent->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_TRUE(contains(sent->body, "<meta charset=\"utf-8\">"));
+    EXPECT_TRUE(contains(sent->body, "name=\"viewport\""));
+    EXPECT_TRUE(contains(sent->body,
+                         "<tr class=\"added\" id=\"added\"><td class=\"num\">1</td>"
+                         "<td><a href=\"?name=%E3%83%9C%E3%82%A4%E3%82%B9\">ボイス</a></td>"
+                         "<td class=\"num\">1000002345</td><td class=\"num\">3</td>"
+                         "<td class=\"comment\">\u3000</td>"))
+        << sent->body;
+
+    const auto page = get(*service, kScript);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_TRUE(contains(page->body, ">ボイス</a>"));
+    EXPECT_FALSE(contains(page->body, "class=\"added\""));
+
+    const auto json = get(*service, std::string(kScript) + "?format=json");
+    ASSERT_TRUE(json);
+    EXPECT_EQ(json->status, 200);
+    EXPECT_EQ(json->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    EXPECT_TRUE(contains(json->body,
+                         "\"name\":\"ボイス\",\"score\":\"1000002345\",\"scoreHigh\":1,"
+                         "\"scoreLow\":2345,\"chain\":3,\"comment\":\"\u3000\""))
+        << json->body;
+}
+
+TEST_P(FrontDoorTest, EachRefusalGives400AndStoresNothing) {
+    auto service = start(0);
+    const std::string good = std::to_string(verified(0, 500, 7).check);
+    const std::string q = std::string(kScript) + "?";
+    const std::string refused[] = {
+        q + "v2=n&v1=500&v3=7&v4=" + std::to_string(verified(0, 500, 7).check + 1) + "&v5=c",
+        q + "v1=500&v3=7&v4=" + good + "&v5=c",                       // name missing
+        q + "v2=n&v1=500&v3=7&v4=" + good,                            // comment missing
+        q + "v2=n&v2=n&v1=500&v3=7&v4=" + good + "&v5=c",             // name repeated
+        q + "v2=n&v1=5x0&v3=7&v4=" + good + "&v5=c",                  // not digits
+        q + "v2=n&v1=500&v3=4294967296&v4=" + good + "&v5=c",         // chain beyond 32 bits
+        q + "v2=n&v1=4294967296000000500&v3=7&v4=" + good + "&v5=c",  // high part too large
+        q + "v2=nnnnnnnnnnnnnnnnnnnnnnnnnn&v1=500&v3=7&v4=" + good + "&v5=c",  // 26 bytes
+        q + "v2=n&v1=500&v3=7&v4=" + good + "&v5=" + std::string(71, 'c'),
+        q + "v2=n%80&v1=500&v3=7&v4=" + good + "&v5=c",               // not code page 932
+        q + "v2=&v1=500&v3=7&v4=" + good + "&v5=c",                   // empty name
+        q + "v2=n%zz&v1=500&v3=7&v4=" + good + "&v5=c",               // broken escape
+    };
+    for (const std::string& target : refused) {
+        const auto answer = get(*service, target);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400) << target;
+        EXPECT_TRUE(contains(answer->body, "Record refused")) << target;
+    }
+    const auto json = get(*service, std::string(kScript) + "?format=json");
+    ASSERT_TRUE(json);
+    EXPECT_EQ(json->body, "{\"entries\":[],\"added\":null}\n");
+    const auto refusedJson = get(*service, refused[0] + "&format=json");
+    ASSERT_TRUE(refusedJson);
+    EXPECT_EQ(refusedJson->status, 400);
+    EXPECT_EQ(refusedJson->body,
+              "{\"error\":\"The check value does not match the record.\"}\n");
+}
+
+TEST_P(FrontDoorTest, InjectionAttemptsAreStoredAndShownAsText) {
+    auto service = start(0);
+    const std::string script = "<script>alert(1)</script>";  // 25 bytes
+    const std::string sql = "x'); DROP TABLE entries;-";    // 25 bytes
+    const std::string markup = "<img src=x onerror=alert(1)>\"&amp;'";
+    for (const std::string& name : {script, sql}) {
+        const auto answer = get(*service, submissionTarget(name, markup, 0, 100, 1));
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200) << name;
+    }
+    const auto page = get(*service, kScript);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(contains(page->body, ">&lt;script&gt;alert(1)&lt;/script&gt;</a>"));
+    EXPECT_TRUE(contains(page->body, ">x&#39;); DROP TABLE entries;-</a>"));
+    EXPECT_TRUE(contains(page->body,
+                         "&lt;img src=x onerror=alert(1)&gt;&quot;&amp;amp;&#39;</td>"));
+    EXPECT_FALSE(contains(page->body, "<script>"));
+    EXPECT_FALSE(contains(page->body, "<img"));
+
+    const auto json = get(*service, std::string(kScript) + "?format=json");
+    ASSERT_TRUE(json);
+    EXPECT_TRUE(contains(json->body, "\"name\":\"\\u003Cscript>alert(1)\\u003C/script>\""));
+    EXPECT_TRUE(contains(json->body, "\"name\":\"x'); DROP TABLE entries;-\""));
+    EXPECT_TRUE(contains(json->body,
+                         "\"comment\":\"\\u003Cimg src=x onerror=alert(1)>\\\"&amp;'\""));
+}
+
+TEST_P(FrontDoorTest, NamePageListsEveryEntryOfThatName) {
+    auto service = start(0);
+    ASSERT_TRUE(get(*service, submissionTarget("\x96\xBC\x91\x4F", "first", 0, 10, 1)));
+    ASSERT_TRUE(get(*service, submissionTarget("\x96\xBC\x91\x4F", "second", 0, 30, 2)));
+    ASSERT_TRUE(get(*service, submissionTarget("other", "x", 0, 20, 1)));
+
+    const auto page = get(*service, kScript);
+    ASSERT_TRUE(page);
+    // The ranking links each name to its page; follow the link as a browser would.
+    const std::string link = "?name=%E5%90%8D%E5%89%8D";
+    ASSERT_TRUE(contains(page->body, "<a href=\"" + link + "\">名前</a>"));
+    EXPECT_FALSE(contains(page->body, ">first<"));  // only the name's best is in the ranking
+
+    const auto names = get(*service, std::string(kScript) + link);
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->status, 200);
+    const std::size_t second = names->body.find(">second<");
+    const std::size_t first = names->body.find(">first<");
+    EXPECT_NE(second, std::string::npos);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_LT(second, first);
+    EXPECT_FALSE(contains(names->body, ">other<"));
+
+    const auto json = get(*service, std::string(kScript) + link + "&format=json");
+    ASSERT_TRUE(json);
+    EXPECT_TRUE(contains(json->body, "\"rank\":2"));
+    EXPECT_FALSE(contains(json->body, "\"rank\":3"));
+}
+
+TEST_P(FrontDoorTest, AnAddressSendingTooManyRecordsAMinuteGets429) {
+    auto service = start(3);
+    for (int i = 0; i < 3; ++i) {
+        const auto answer = get(*service, submissionTarget("r" + std::to_string(i), "", 0, 1, 1));
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200);
+    }
+    const auto limited = get(*service, submissionTarget("r3", "", 0, 1, 1));
+    ASSERT_TRUE(limited);
+    EXPECT_EQ(limited->status, 429);
+    const auto page = get(*service, std::string(kScript) + "?format=json");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);  // pages are not limited
+    EXPECT_TRUE(contains(page->body, "\"rank\":3"));
+    EXPECT_FALSE(contains(page->body, "\"name\":\"r3\""));
+}
+
+TEST_P(FrontDoorTest, OtherAddressesAndMethods) {
+    auto service = start(0);
+    const auto missing = get(*service, "/ranking/other.cgi");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+    const auto posted = service->client()->Post(kScript, "v2=n", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->status, 405);
+    const auto head = service->client()->Head(
+        submissionTarget("head", "", 0, 1, 1).c_str());
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 405);  // a record is only stored by GET
+    const auto page = get(*service, std::string(kScript) + "?name=head&format=json");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->body, "{\"entries\":[],\"added\":null}\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, FrontDoorTest,
+    testing::Values(ServiceKind{FrontDoor::Embedded, Backend::Sqlite},
+                    ServiceKind{FrontDoor::Embedded, Backend::Postgres},
+                    ServiceKind{FrontDoor::Cgi, Backend::Sqlite},
+                    ServiceKind{FrontDoor::Cgi, Backend::Postgres}),
+    serviceName);
+
+}  // namespace

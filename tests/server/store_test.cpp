@@ -1,0 +1,170 @@
+// The ranking store on SQLite and on PostgreSQL: the same cases for both.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ranking_schema.h"
+#include "sqlite_connection.h"
+#include "store_backends.h"
+
+using ranking::RankingEntry;
+using ranking::RateLimit;
+
+namespace {
+
+constexpr RateLimit kNoLimit{0, 60};
+
+RankingEntry entry(const std::string& name, std::uint32_t high, std::uint32_t low,
+                   std::uint32_t chain, std::int64_t time, const std::string& client = "10.0.0.1") {
+    RankingEntry e;
+    e.name = name;
+    e.comment = "c-" + name;
+    e.scoreHigh = high;
+    e.scoreLow = low;
+    e.maxChain = chain;
+    e.createdAt = time;
+    e.clientAddress = client;
+    return e;
+}
+
+struct Row {
+    std::string name;
+    std::uint32_t high, low, chain;
+    std::int64_t time;
+    bool operator==(const Row&) const = default;
+};
+
+std::vector<Row> rows(const std::vector<RankingEntry>& entries) {
+    std::vector<Row> out;
+    for (const RankingEntry& e : entries)
+        out.push_back({e.name, e.scoreHigh, e.scoreLow, e.maxChain, e.createdAt});
+    return out;
+}
+
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name << ' ' << row.high << ' ' << row.low << ' ' << row.chain << ' ' << row.time;
+}
+
+class RankingStoreTest : public testing::TestWithParam<Backend> {
+protected:
+    FreshDatabase database{GetParam()};
+    std::unique_ptr<ranking::RankingStore> store = ranking::openStore(database.location());
+
+    std::int64_t add(const RankingEntry& e) {
+        const ranking::AddResult result = store->add(e, kNoLimit);
+        EXPECT_TRUE(result.stored);
+        return result.id;
+    }
+};
+
+TEST_P(RankingStoreTest, RankingOrdersByScoreThenChainThenTimeWithEachNamesBestOnly) {
+    add(entry("low-high-part", 0, 999999999, 50, 100));
+    add(entry("high-part", 1, 0, 1, 200));        // the high part outweighs any low part
+    add(entry("long-chain", 0, 5000, 9, 300));
+    add(entry("short-chain", 0, 5000, 3, 50));    // same score, shorter chain: after
+    add(entry("late", 0, 5000, 9, 400));          // same score and chain, later: after
+    add(entry("repeat", 0, 100, 1, 10));
+    add(entry("repeat", 0, 7000, 2, 20));         // the name's best
+    add(entry("repeat", 0, 7000, 2, 30));         // equal, later: the earlier one stays
+    add(entry("repeat", 0, 6000, 99, 40));        // longer chain but lower score: not best
+
+    const std::vector<Row> expected = {
+        {"high-part", 1, 0, 1, 200},   {"low-high-part", 0, 999999999, 50, 100},
+        {"repeat", 0, 7000, 2, 20},    {"long-chain", 0, 5000, 9, 300},
+        {"late", 0, 5000, 9, 400},     {"short-chain", 0, 5000, 3, 50},
+    };
+    EXPECT_EQ(rows(store->topEntries(100)), expected);
+    EXPECT_EQ(rows(store->topEntries(2)),
+              std::vector<Row>(expected.begin(), expected.begin() + 2));
+
+    const std::vector<Row> repeat = {{"repeat", 0, 7000, 2, 20},
+                                     {"repeat", 0, 7000, 2, 30},
+                                     {"repeat", 0, 6000, 99, 40},
+                                     {"repeat", 0, 100, 1, 10}};
+    EXPECT_EQ(rows(store->entriesForName("repeat", 1000)), repeat);
+    EXPECT_TRUE(store->entriesForName("nobody", 1000).empty());
+}
+
+TEST_P(RankingStoreTest, StoresTextsAndLargestNumbersExactly) {
+    RankingEntry e = entry("名前 '); DROP TABLE entries;--", 0xFFFFFFFFu, 999999999, 0xFFFFFFFFu,
+                           1'800'000'000);
+    e.comment = "<b>&amp;</b> \" ' \\ ％ 　";
+    const std::int64_t id = add(e);
+    const std::vector<RankingEntry> top = store->topEntries(100);
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0].id, id);
+    EXPECT_EQ(top[0].name, e.name);
+    EXPECT_EQ(top[0].comment, e.comment);
+    EXPECT_EQ(top[0].scoreHigh, 0xFFFFFFFFu);
+    EXPECT_EQ(top[0].scoreLow, 999999999u);
+    EXPECT_EQ(top[0].maxChain, 0xFFFFFFFFu);
+    EXPECT_EQ(top[0].createdAt, 1'800'000'000);
+}
+
+TEST_P(RankingStoreTest, RankingHoldsAtMostTheLimit) {
+    for (std::uint32_t i = 0; i < 105; ++i) add(entry("n" + std::to_string(i), 0, i, 0, i));
+    const std::vector<RankingEntry> top = store->topEntries(100);
+    ASSERT_EQ(top.size(), 100u);
+    EXPECT_EQ(top.front().name, "n104");
+    EXPECT_EQ(top.back().name, "n5");
+}
+
+TEST_P(RankingStoreTest, RateLimitCountsRecordsOfOneAddressWithinTheWindow) {
+    const RateLimit limit{3, 60};
+    struct Case {
+        std::string client;
+        std::int64_t time;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"a", 1000, true},  {"a", 1010, true},  {"a", 1059, true},
+        {"a", 1059, false},                    // a fourth within the minute
+        {"b", 1059, true},                     // another address has its own count
+        {"a", 1060, true},                     // the first left the window (1000 is not > 1000)
+        {"a", 1061, false},                    // 1010, 1059, 1060 are still in it
+        {"a", 1200, true},
+    };
+    for (const Case& c : cases) {
+        const ranking::AddResult result = store->add(entry("x", 0, 1, 1, c.time, c.client), limit);
+        EXPECT_EQ(result.stored, c.stored) << c.client << " at " << c.time;
+    }
+    EXPECT_EQ(store->entriesForName("x", 1000).size(), 6u);  // the refused ones are not stored
+}
+
+TEST_P(RankingStoreTest, ReopeningKeepsRecordsAndSchemaVersion) {
+    add(entry("kept", 0, 42, 4, 1));
+    store.reset();
+    store = ranking::openStore(database.location());
+    EXPECT_EQ(rows(store->topEntries(100)), (std::vector<Row>{{"kept", 0, 42, 4, 1}}));
+    EXPECT_EQ(ranking::currentSchemaVersion(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RankingStoreTest,
+                         testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
+
+TEST(RankingSchema, RefusesADatabaseOfANewerVersionAndLeavesItAlone) {
+    TempDir dir;
+    const std::string path = dir.file("newer.sqlite");
+    {
+        ranking::SqliteConnection connection(path);
+        ranking::migrateSchema(connection);
+        connection.query("INSERT INTO schema_version (version) VALUES ($1)",
+                         {ranking::currentSchemaVersion() + 1});
+    }
+    EXPECT_THROW(ranking::openStore({path, ""}), ranking::StoreError);
+    ranking::SqliteConnection connection(path);
+    const auto versions = connection.query("SELECT COUNT(*), MAX(version) FROM schema_version", {});
+    EXPECT_EQ(*versions.at(0).at(0), "2");
+    EXPECT_EQ(*versions.at(0).at(1), std::to_string(ranking::currentSchemaVersion() + 1));
+}
+
+TEST(SqliteStore, UsesWriteAheadLogging) {
+    TempDir dir;
+    const std::string path = dir.file("wal.sqlite");
+    auto store = ranking::openStore({path, ""});
+    ranking::SqliteConnection other(path);
+    EXPECT_EQ(*other.query("PRAGMA journal_mode", {}).at(0).at(0), "wal");
+}
+
+}  // namespace

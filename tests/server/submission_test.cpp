@@ -1,0 +1,186 @@
+// Reading a submitted record: the score's two parts, the check value, the texts and every
+// reason to refuse. Queries come from the submitter's own request builder where they can.
+#include <gtest/gtest.h>
+
+#include "ranking_address.h"
+#include "submission.h"
+
+using ranking::Refusal;
+
+namespace {
+
+scorefile::VerifiedScore verified(std::uint32_t high, std::uint32_t low, std::uint32_t chain) {
+    scorefile::VerifiedScore score;
+    score.record.scoreHigh = high;
+    score.record.scoreLow = low;
+    score.record.maxChain = chain;
+    score.check = scorefile::checkValue(score.record);
+    return score;
+}
+
+// The query part of the address the submitter opens.
+std::string submitterQuery(const std::string& name, const std::string& comment,
+                           const scorefile::VerifiedScore& score) {
+    const std::string address = buildRankingAddress("http://h/s", name, comment, score);
+    return address.substr(address.find('?') + 1);
+}
+
+ranking::SubmissionResult read(const std::string& query) {
+    const std::optional<ranking::QueryParameters> parameters = ranking::parseQuery(query);
+    EXPECT_TRUE(parameters) << query;
+    return ranking::readSubmission(parameters.value_or(ranking::QueryParameters{}));
+}
+
+std::string check(std::uint32_t high, std::uint32_t low, std::uint32_t chain) {
+    return std::to_string(verified(high, low, chain).check);
+}
+
+TEST(SplitScore, SplitsAsTheSubmitterWritesTheScore) {
+    struct Case {
+        const char* digits;
+        std::uint32_t high, low;
+    };
+    const Case cases[] = {
+        {"0", 0, 0},
+        {"12345", 0, 12345},
+        {"999999999", 0, 999999999},
+        {"1000002345", 1, 2345},
+        {"1000000000", 1, 0},
+        {"4294967295999999999", 4294967295u, 999999999},
+        {"000000005", 0, 5},
+        {"0000000005", 0, 5},
+    };
+    for (const Case& c : cases) {
+        const auto split = ranking::splitScore(c.digits);
+        ASSERT_TRUE(split) << c.digits;
+        EXPECT_EQ(split->scoreHigh, c.high) << c.digits;
+        EXPECT_EQ(split->scoreLow, c.low) << c.digits;
+    }
+}
+
+TEST(SplitScore, RoundTripsTheSubmittersFormat) {
+    for (const auto& [high, low] : {std::pair{0u, 0u}, {0u, 7u}, {0u, 999999999u}, {1u, 0u},
+                                    {12u, 345u}, {4294967295u, 999999999u}, {999999u, 1u}}) {
+        const auto split = ranking::splitScore(formatScoreValue(high, low));
+        ASSERT_TRUE(split);
+        EXPECT_EQ(split->scoreHigh, high);
+        EXPECT_EQ(split->scoreLow, low);
+    }
+}
+
+TEST(SplitScore, RefusesWhatIsNotPlainDigitsOrTooLarge) {
+    for (const char* digits : {"", "-1", "+1", " 1", "1 ", "1e3", "0x10", "１", "12.5",
+                               "4294967296000000000", "42949672950000000000"})
+        EXPECT_EQ(ranking::splitScore(digits), std::nullopt) << digits;
+}
+
+TEST(ParseUint32, AcceptsDecimalWithin32Bits) {
+    EXPECT_EQ(ranking::parseUint32("0"), 0u);
+    EXPECT_EQ(ranking::parseUint32("4294967295"), 4294967295u);
+    EXPECT_EQ(ranking::parseUint32("00000000004294967295"), 4294967295u);
+    for (const char* digits : {"", "4294967296", "99999999999", "-0", "1a", " 7"})
+        EXPECT_EQ(ranking::parseUint32(digits), std::nullopt) << digits;
+}
+
+TEST(ReadSubmission, AcceptsWhatTheSubmitterSends) {
+    struct Case {
+        std::string name, comment;  // code page 932, as typed
+        std::uint32_t high, low, chain;
+        std::string utf8Name, utf8Comment;
+    };
+    const Case cases[] = {
+        {"N", "hi", 0, 500, 7, "N", "hi"},
+        {"Tom&Jerry=1", "a.b-x/?:;", 1, 2345, 3, "Tom&Jerry=1", "a.b-x/?:;"},
+        {"with space", "", 0, 0, 0, "with space", "\u3000"},  // empty comment: full-width space
+        {"\x83\x7B\x83\x43\x83\x58", "\x96\xBC\x91\x4F", 4294967295u, 999999999, 4294967295u,
+         "ボイス", "名前"},
+        {"a+b%c#d", "100%", 0, 1, 1, "a+b%c#d", "100%"},
+        // 26 bytes: the submitter cuts after the 25th, inside the last kanji; its half is
+        // dropped.
+        {"123456789012345678901234\x96\xBC", "x", 0, 9, 9, "123456789012345678901234", "x"},
+    };
+    for (const Case& c : cases) {
+        const auto result = read(submitterQuery(c.name, c.comment, verified(c.high, c.low, c.chain)));
+        ASSERT_TRUE(result.submission) << c.utf8Name << ": " << ranking::describeRefusal(result.refusal);
+        EXPECT_EQ(result.submission->name, c.utf8Name);
+        EXPECT_EQ(result.submission->comment, c.utf8Comment);
+        EXPECT_EQ(result.submission->scoreHigh, c.high);
+        EXPECT_EQ(result.submission->scoreLow, c.low);
+        EXPECT_EQ(result.submission->maxChain, c.chain);
+    }
+}
+
+TEST(ReadSubmission, ChecksTheCheckValueOfAllThreeNumbers) {
+    const std::string good = check(2, 500, 7);
+    EXPECT_TRUE(read("v2=n&v1=2000000500&v3=7&v4=" + good + "&v5=c").submission);
+    for (const std::string& query :
+         {"v2=n&v1=2000000501&v3=7&v4=" + good + "&v5=c",   // low part changed
+          "v2=n&v1=3000000500&v3=7&v4=" + good + "&v5=c",   // high part changed
+          "v2=n&v1=2000000500&v3=8&v4=" + good + "&v5=c",   // chain changed
+          "v2=n&v1=500&v3=7&v4=" + good + "&v5=c",          // high part dropped
+          "v2=n&v1=2000000500&v3=7&v4=" + std::to_string(std::stoul(good) + 1) + "&v5=c"}) {
+        const auto result = read(query);
+        EXPECT_FALSE(result.submission) << query;
+        EXPECT_EQ(result.refusal, Refusal::WrongCheck) << query;
+    }
+}
+
+TEST(ReadSubmission, RefusesEachListedFault) {
+    const std::string c0 = check(0, 500, 7);
+    const std::string name25(25, 'n');
+    const std::string comment70(70, 'c');
+    struct Case {
+        std::string query;
+        Refusal refusal;
+    };
+    const Case cases[] = {
+        {"v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::MissingKey},
+        {"v2=n&v3=7&v4=" + c0 + "&v5=c", Refusal::MissingKey},
+        {"v2=n&v1=500&v4=" + c0 + "&v5=c", Refusal::MissingKey},
+        {"v2=n&v1=500&v3=7&v5=c", Refusal::MissingKey},
+        {"v2=n&v1=500&v3=7&v4=" + c0, Refusal::MissingKey},
+        {"v2=n&v2=m&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::RepeatedKey},
+        {"v2=n&v1=500&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::RepeatedKey},
+        {"v2=n&v1=500&v3=7&v4=" + c0 + "&v5=c&v5=c", Refusal::RepeatedKey},
+        {"v2=n&v1=5a0&v3=7&v4=" + c0 + "&v5=c", Refusal::BadNumber},
+        {"v2=n&v1=-500&v3=7&v4=" + c0 + "&v5=c", Refusal::BadNumber},
+        {"v2=n&v1=&v3=7&v4=" + c0 + "&v5=c", Refusal::BadNumber},
+        {"v2=n&v1=500&v3=4294967296&v4=" + c0 + "&v5=c", Refusal::BadNumber},
+        {"v2=n&v1=500&v3=7&v4=4294967296&v5=c", Refusal::BadNumber},
+        {"v2=n&v1=4294967296000000500&v3=7&v4=" + c0 + "&v5=c", Refusal::BadNumber},
+        {"v2=n&v1=500&v3=7&v4=" + c0 + "1&v5=c", Refusal::BadNumber},
+        {"v2=&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::EmptyName},
+        {"v2=" + name25 + "x&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::NameTooLong},
+        {"v2=n&v1=500&v3=7&v4=" + c0 + "&v5=" + comment70 + "x", Refusal::CommentTooLong},
+        {"v2=%80&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::InvalidText},
+        {"v2=n&v1=500&v3=7&v4=" + c0 + "&v5=%FF", Refusal::InvalidText},
+        {"v2=%82&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::InvalidText},   // short lone lead
+        {"v2=n%82%20n&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::InvalidText},
+        {"v2=a%00b&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::InvalidText},
+        {"v2=n&v1=500&v3=7&v4=" + c0 + "&v5=a%0Ab", Refusal::InvalidText},
+        {"v2=n&v1=500&v3=7&v4=" + c0 + "&v5=%7F", Refusal::InvalidText},
+    };
+    for (const Case& c : cases) {
+        const auto result = read(c.query);
+        EXPECT_FALSE(result.submission) << c.query;
+        EXPECT_EQ(result.refusal, c.refusal) << c.query;
+    }
+}
+
+TEST(ReadSubmission, TextsAtTheirLimitsAreAcceptedAndEscapedDigitsAreDigits) {
+    const std::string name25(25, 'n');
+    std::string comment70;  // 35 double-byte characters
+    std::string expected;
+    for (int i = 0; i < 35; ++i) {
+        comment70 += "\x82\xA0";
+        expected += "あ";
+    }
+    const auto result =
+        read("v2=" + name25 + "&v1=1&v3=%31&v4=" + check(0, 1, 1) + "&v5=" + comment70);
+    ASSERT_TRUE(result.submission);
+    EXPECT_EQ(result.submission->name, name25);
+    EXPECT_EQ(result.submission->comment, expected);
+    EXPECT_EQ(result.submission->maxChain, 1u);
+}
+
+}  // namespace
