@@ -18,7 +18,7 @@ cmake --build "$build" --target fuzz_targets -j2 >/dev/null
 declare -A sources=(
     [wav]="game/audio/wav_reader.cpp"
     [dds]="game/graphics/dds_reader.cpp game/graphics/dxt_blocks.cpp"
-    [midi]="game/audio/midi/midi_file.cpp game/audio/midi/tempo_map.cpp game/audio/midi/sequencer.cpp"
+    [midi]="game/audio/midi/midi_file.cpp game/audio/midi/tempo_map.cpp game/audio/midi/sequencer.cpp game/audio/midi/song_renderer.cpp game/audio/synth/synthesizer.cpp game/audio/synth/voice.cpp game/audio/synth/envelope.cpp"
     [score_file]="shared/scorefile/score_file.cpp"
     [ini]="game/shell/ini_reader.cpp game/shell/configuration.cpp"
     [ranking_request]="ranksend/ranking_address.cpp ranksend/url_escape.cpp"
