@@ -8,7 +8,9 @@ set as Wine's process shows it to Linux) is sampled; Wine's own frame counter (d
 "fps", printed about once a second by the Direct3D swap chain) gives the frame rate.
 
 Passes when the resident set grows by less than 5% after the first minute, and the frame rate
-of the last minute matches the first minute's (mean within 5%, slowest second within 10%).
+of the last minute matches the first minute's (median within 5%, slowest tenth of the seconds
+within 10%). Other programs competing for the processor show up as slow seconds: run it on a
+quiet machine.
 Usage: python3 tools/soak_wine.py [MINUTES]   (tools/soak-wine.sh builds the game first)
 """
 
@@ -96,13 +98,18 @@ def main() -> int:
     if not first_fps or not last_fps:
         problems.append("no frame rate was reported (Wine's fps channel)")
     else:
+        def tenth(values: list[float]) -> float:
+            return sorted(values)[len(values) // 10]
+
         for name, values in (("first minute", first_fps), ("last minute", last_fps)):
-            print(f"frames per second, {name}: mean {statistics.mean(values):.2f}, "
-                  f"slowest {min(values):.2f}, fastest {max(values):.2f} ({len(values)} s)")
-        if abs(statistics.mean(last_fps) - statistics.mean(first_fps)) > 0.05 * statistics.mean(first_fps):
-            problems.append("the mean frame rate of the last minute differs from the first's")
-        if min(last_fps) < 0.9 * min(first_fps):
-            problems.append("the slowest second of the last minute is slower than the first's")
+            print(f"frames per second, {name}: median {statistics.median(values):.2f}, "
+                  f"mean {statistics.mean(values):.2f}, slowest tenth {tenth(values):.2f}, "
+                  f"slowest {min(values):.2f}, fastest {max(values):.2f} ({len(values)} reports)")
+        first_median = statistics.median(first_fps)
+        if abs(statistics.median(last_fps) - first_median) > 0.05 * first_median:
+            problems.append("the median frame rate of the last minute differs from the first's")
+        if tenth(last_fps) < 0.9 * tenth(first_fps):
+            problems.append("the slowest seconds of the last minute are slower than the first's")
     for problem in problems:
         print(problem)
     print("soak:", "FAILED" if problems else "passed")

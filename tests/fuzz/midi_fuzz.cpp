@@ -1,17 +1,23 @@
 // The MIDI file reader on any bytes, then a few thousand blocks of what it read through the
-// looping sequencer: a song it accepts is in time order within its length, and the sequencer
-// hands over only channel messages, inside their block and in order.
+// looping sequencer and through the synthesiser: a song it accepts is in time order within its
+// length, the sequencer hands over only channel messages, inside their block and in order,
+// and the synthesiser renders every block without reading or writing outside it.
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "fuzz_check.h"
 #include "midi/midi_file.h"
 #include "midi/sequencer.h"
+#include "midi/song_renderer.h"
 
 namespace {
 
 constexpr int kBlocks = 3000;
+// Synthesis costs far more per frame, so its blocks are short: about a second and a half.
+constexpr int kSynthBlocks = 2000;
+constexpr std::uint32_t kLongestSynthBlock = 64;
 
 class CheckingSink final : public midi::MessageSink {
 public:
@@ -70,5 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // With no message of its own, a song hands over only the channel resets of its loop.
     if (song.messages.empty()) FUZZ_CHECK(sink.messages() == sink.resets());
+
+    // Each block is rendered into a buffer of exactly its size, so that a write past it is
+    // reported by the address sanitizer.
+    midi::SongRenderer renderer(song, midi::kMusicSampleRate, /*repeat=*/true);
+    for (int block = 0; block < kSynthBlocks; ++block) {
+        state = state * 1103515245u + 12345u;
+        const std::uint32_t frames = 1 + (state >> 16) % kLongestSynthBlock;
+        std::vector<std::int16_t> pcm(std::size_t{frames} * midi::kMusicChannels);
+        renderer.render(pcm.data(), frames);
+    }
     return 0;
 }
