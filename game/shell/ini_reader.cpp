@@ -124,7 +124,9 @@ std::optional<std::string_view> findIniValue(std::string_view text, std::string_
         const std::size_t equals = line.find('=');
         const std::string_view name = trimBlanks(line.substr(0, equals));
         if (!name.empty() && equalIgnoringAsciiCase(name, key)) {
-            return equals == std::string_view::npos ? std::string_view()
+            // A key without '=' has an empty value; it still points into the text, at the
+            // end of its line, like every other value handed back.
+            return equals == std::string_view::npos ? line.substr(line.size())
                                                     : trimBlanks(line.substr(equals + 1));
         }
     }

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (value) {
         FUZZ_CHECK(value->data() >= text.data() &&
                    value->data() + value->size() <= text.data() + text.size());
-        FUZZ_CHECK(integer == parseIniInteger(*value));
+        const std::string_view number = iniNumberText(*value);
+        FUZZ_CHECK(integer == (number.empty() ? kDefault : parseIniInteger(number)));
     } else {
         FUZZ_CHECK(integer == kDefault);
     }

@@ -23,6 +23,18 @@ TEST_P(FindIniValue, FindsTheKeyOfTheFirstMatchingSection) {
     EXPECT_EQ(found ? std::optional<std::string>(std::string(*found)) : std::nullopt, c.value);
 }
 
+// Found by fuzzing: every value handed back, even the empty one of a key line without '=',
+// lies inside the text it was read from, so callers may take its position.
+TEST(FindIniValueFixture, AnEmptyValueStillPointsIntoTheText) {
+    const std::string text = "[CONFIG]\r\nFULLSCREEN=0\r\nWIDTH\n";
+    const std::optional<std::string_view> found = findIniValue(text, "CONFIG", "Width");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_TRUE(found->empty());
+    EXPECT_GE(found->data(), text.data());
+    EXPECT_LE(found->data() + found->size(), text.data() + text.size());
+    EXPECT_EQ(readIniInteger(text, "CONFIG", "Width", -7), -7);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, FindIniValue,
     ::testing::Values(
