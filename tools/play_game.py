@@ -36,7 +36,7 @@ def play_on_display(program: Path) -> int:
         subprocess.run([harness.WINE, "wineboot", "-i"], env=env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         reg = PLAY_DIR / "settings.reg"
-        reg.write_bytes(harness._reg_file(harness.BASE_SETTINGS))
+        reg.write_bytes(harness.reg_file(harness.BASE_SETTINGS))
         subprocess.run([harness.WINE, "regedit", "/S", str(reg)], env=env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         subprocess.run([harness.WINESERVER, "-w"], env=env, check=True)

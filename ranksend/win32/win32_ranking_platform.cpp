@@ -5,7 +5,7 @@
 
 #include <shellapi.h>
 
-#include "wide_text.h"
+#include "cp932_wide_text.h"
 
 std::string Win32RankingPlatform::readField(std::int32_t controlId, std::size_t maxBytes) {
     const HWND field = GetDlgItem(dialog_, controlId);

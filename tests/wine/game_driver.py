@@ -55,15 +55,14 @@ def make_game_folder(session: harness.WineSession, name: str, config: Optional[s
 def warm_up(session: harness.WineSession) -> None:
     """Starts the prefix's wineserver and services with a small program, so that what the
     tests time is the game's own start."""
-    probe = harness.windows_program("tests/wine/programs/window-texts.exe")
+    probe = harness.windows_program(harness.WINDOW_TEXTS_PROGRAM)
     session.run_native([harness.WINE, str(probe)], timeout=120)
 
 
 def window_texts(session: harness.WineSession) -> list[list[str]]:
     """Every visible top-level window: its title, then the texts of its controls."""
-    probe = harness.windows_program("tests/wine/programs/window-texts.exe")
-    result = session.run_native([harness.WINE, str(probe)], timeout=60)
-    return [line.split("\t") for line in result.stdout.decode("utf-8", "replace").splitlines()]
+    return [[shown.title, *(control.text for control in shown.controls)]
+            for shown in session.shown_windows()]
 
 
 def wait_for_message_box(session: harness.WineSession, caption: str, text: str,

@@ -82,7 +82,7 @@ def native_reader() -> Path:
 
 
 def main() -> int:
-    probe = harness.windows_program("tests/wine/programs/profile-probe.exe")
+    probe = harness.windows_program("tests/wine/win32/profile-probe.exe")
     reader = native_reader()
     with harness.WineSession("game_profile_reading") as session:
         folder = session.work / "files"

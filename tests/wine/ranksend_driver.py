@@ -12,12 +12,11 @@ import os
 import re
 import shutil
 import subprocess
-from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Optional
 
-from wine_harness import (WINE, HarnessError, WineSession, build_dir, poll, reg_string,
-                          windows_program)
+from wine_harness import (WINE, HarnessError, ShownWindow, WineSession, build_dir, poll,
+                          reg_string, windows_program)
 
 TITLE = "ランキング送信"
 MESSAGE_CAPTION = "￣,_√)"
@@ -38,7 +37,7 @@ CONTROLS = {
 }
 NAME_ID, COMMENT_ID = 1000, 1001
 
-HELPERS = "tests/wine/helpers"
+HELPERS = "tests/wine/win32"
 
 
 # ---------------------------------------------------------------------------------------------
@@ -95,40 +94,6 @@ def write_score_file(folder: Path, high: int, low: int, chain: int) -> tuple[int
 # Windows on screen
 
 
-@dataclass
-class Control:
-    id: int
-    cls: str
-    text: str
-
-
-@dataclass
-class ShownWindow:
-    title: str
-    owner: str
-    controls: list[Control] = field(default_factory=list)
-
-    def text_of(self, control_id: int) -> str:
-        matches = [c.text for c in self.controls if c.id == control_id]
-        if len(matches) != 1:
-            raise HarnessError(f"{len(matches)} controls with id {control_id} in {self.title!r}")
-        return matches[0]
-
-    def statics(self) -> list[str]:
-        return [c.text for c in self.controls if c.cls.lower() == "static" and c.text]
-
-
-def parse_window_texts(output: str) -> list[ShownWindow]:
-    windows: list[ShownWindow] = []
-    for line in output.replace("\r\n", "\n").split("\n"):
-        parts = line.split("\t")
-        if parts[0] == "window" and len(parts) == 3:
-            windows.append(ShownWindow(parts[1], parts[2]))
-        elif parts[0] == "control" and len(parts) == 4 and windows:
-            windows[-1].controls.append(Control(int(parts[1]), parts[2], parts[3]))
-    return windows
-
-
 def title_pattern(title: str) -> str:
     """An xdotool name pattern (a regular expression) matching exactly `title`."""
     return "^" + re.sub(r"([\\^$.|?*+()\[\]{}])", r"\\\1", title) + "$"
@@ -158,13 +123,8 @@ class RanksendSession(WineSession):
         self.recorder_dir.mkdir(parents=True, exist_ok=True)
         shutil.copy2(windows_program(f"{HELPERS}/url_recorder.exe"), self.recorder_dir)
         command = f'"{self.windows_path(self.recorder_dir / "url_recorder.exe")}" "%1"'
-        lines = ["Windows Registry Editor Version 5.00", ""]
-        for scheme in ("http", "https"):
-            lines += [f"[HKEY_CLASSES_ROOT\\{scheme}\\shell\\open\\command]",
-                      f"@={reg_string(command)}", ""]
-        reg = self.work / "recorder.reg"
-        reg.write_bytes(b"\xff\xfe" + "\r\n".join(lines).encode("utf-16-le"))
-        self.run_native([WINE, "regedit", "/S", str(reg)], timeout=60)
+        self.import_registry((f"HKEY_CLASSES_ROOT\\{scheme}\\shell\\open\\command", "@",
+                              reg_string(command)) for scheme in ("http", "https"))
 
     # -- the program ----------------------------------------------------------------------
 
@@ -214,10 +174,6 @@ class RanksendSession(WineSession):
         self.xdotool("key", "ctrl+v")
 
     # -- what is on screen ----------------------------------------------------------------
-
-    def shown_windows(self) -> list[ShownWindow]:
-        result = self.run_native([WINE, str(windows_program(f"{HELPERS}/window_texts.exe"))])
-        return parse_window_texts(result.stdout.decode("utf-8", errors="replace"))
 
     def shown(self, title: str) -> Optional[ShownWindow]:
         matches = [w for w in self.shown_windows() if w.title == title]

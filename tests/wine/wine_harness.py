@@ -20,7 +20,7 @@ import signal
 import subprocess
 import tempfile
 import time
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Callable, Iterable, Optional, TypeVar
 
@@ -162,19 +162,65 @@ def parse_ppm(data: bytes) -> Image:
 
 
 # ---------------------------------------------------------------------------------------------
+# Texts of the windows on screen
+
+WINDOW_TEXTS_PROGRAM = "tests/wine/win32/window_texts.exe"
+
+
+@dataclass
+class Control:
+    id: int
+    cls: str
+    text: str
+
+
+@dataclass
+class ShownWindow:
+    """A visible top-level window: its title, its owner's title ("" without owner) and its
+    child controls in order. A line feed inside a text reads as the two characters "\\n"."""
+
+    title: str
+    owner: str
+    controls: list[Control] = field(default_factory=list)
+
+    def text_of(self, control_id: int) -> str:
+        matches = [c.text for c in self.controls if c.id == control_id]
+        if len(matches) != 1:
+            raise HarnessError(f"{len(matches)} controls with id {control_id} in {self.title!r}")
+        return matches[0]
+
+    def statics(self) -> list[str]:
+        return [c.text for c in self.controls if c.cls.lower() == "static" and c.text]
+
+
+def parse_window_texts(output: str) -> list[ShownWindow]:
+    """Reads what the window-texts program prints: "window" lines, each followed by the
+    "control" lines of its children."""
+    windows: list[ShownWindow] = []
+    for line in output.replace("\r\n", "\n").split("\n"):
+        parts = line.split("\t")
+        if parts[0] == "window" and len(parts) == 3:
+            windows.append(ShownWindow(parts[1], parts[2]))
+        elif parts[0] == "control" and len(parts) == 4 and windows:
+            windows[-1].controls.append(Control(int(parts[1]), parts[2], parts[3]))
+    return windows
+
+
+# ---------------------------------------------------------------------------------------------
 # Registry
 
 
-def _reg_file(entries: Iterable[tuple[str, str, str]]) -> bytes:
+def reg_file(entries: Iterable[tuple[str, str, str]]) -> bytes:
     """A .reg file (UTF-16 with byte order mark, so Japanese names survive) setting each
-    (key, value name, data) where data is already in .reg syntax ("text" or dword:...)."""
+    (key, value name, data) where data is already in .reg syntax ("text" or dword:...); the
+    value name "@" sets the key's default value."""
     lines = ["Windows Registry Editor Version 5.00", ""]
     current = None
     for key, name, data in entries:
         if key != current:
             lines += ["", f"[{key}]"]
             current = key
-        lines.append(f'"{name}"={data}')
+        lines.append(f"@={data}" if name == "@" else f'"{name}"={data}')
     text = "\r\n".join(lines) + "\r\n"
     return b"\xff\xfe" + text.encode("utf-16-le")
 
@@ -368,7 +414,7 @@ class WineSession:
     def import_registry(self, entries: Iterable[tuple[str, str, str]]) -> None:
         """Sets registry values (key, value name, .reg data) in the prefix."""
         reg = self.work / "settings.reg"
-        reg.write_bytes(_reg_file(entries))
+        reg.write_bytes(reg_file(entries))
         self.run_native([WINE, "regedit", "/S", str(reg)], timeout=60)
         self.run_native([WINESERVER, "-w"], timeout=60)
 
@@ -478,6 +524,12 @@ class WineSession:
 
     def type_text(self, text: str) -> None:
         self.xdotool("type", "--delay", "40", text)
+
+    def shown_windows(self) -> list[ShownWindow]:
+        """Every visible top-level window of the session with the texts of its controls, as
+        the windows themselves answer (an edit box tells what it holds now)."""
+        result = self.run_native([WINE, str(windows_program(WINDOW_TEXTS_PROGRAM))])
+        return parse_window_texts(result.stdout.decode("utf-8", errors="replace"))
 
     # -- screenshots ------------------------------------------------------------------------
 

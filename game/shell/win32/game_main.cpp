@@ -21,7 +21,7 @@
 #include "sound_bank.h"
 #include "startup_failure.h"
 #include "std_sound_file_source.h"
-#include "wide_text.h"
+#include "cp932_wide_text.h"
 #include "win32_input_platform.h"
 #include "win32_pacer_platform.h"
 
@@ -34,8 +34,8 @@ Game game(programServices.services());
 
 // Shows a start-up failure and ends the process; the static objects are still destroyed.
 [[noreturn]] void failStartup(HWND owner, const char* text, const char* caption) {
-    const std::wstring wideText = wideFromCp932(text);
-    const std::wstring wideCaption = wideFromCp932(caption);
+    const std::wstring wideText = widenFromCp932(text);
+    const std::wstring wideCaption = widenFromCp932(caption);
     MessageBoxW(owner, wideText.c_str(), wideCaption.c_str(), MB_OK);
     std::exit(kStartupFailureStatus);
 }

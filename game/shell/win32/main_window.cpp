@@ -4,7 +4,7 @@
 
 #include "program_music.h"
 #include "shell_texts.h"
-#include "wide_text.h"
+#include "cp932_wide_text.h"
 #include "window_size.h"
 
 volatile int quitFlag = 0;
@@ -38,7 +38,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 
 // The class name as the wide calls want it, made once.
 const std::wstring& windowClassName() {
-    static const std::wstring name = wideFromCp932(shell_texts::kWindowClass);
+    static const std::wstring name = widenFromCp932(shell_texts::kWindowClass);
     return name;
 }
 
@@ -64,7 +64,7 @@ HWND createGameWindow(HINSTANCE instance, const DisplaySettings& settings) {
                                    GetSystemMetrics(SM_CYDLGFRAME),
                                    GetSystemMetrics(SM_CYCAPTION)};
     const WindowSize size = outerWindowSize(settings, frame);
-    const std::wstring title = wideFromCp932(shell_texts::kWindowTitle);
+    const std::wstring title = widenFromCp932(shell_texts::kWindowTitle);
     return CreateWindowExW(0, windowClassName().c_str(), title.c_str(),
                            WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
                            CW_USEDEFAULT, size.width, size.height, nullptr, nullptr, instance,

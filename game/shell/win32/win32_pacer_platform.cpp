@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "wide_text.h"
+#include "cp932_wide_text.h"
 
 std::uint32_t Win32PacerPlatform::nowMilliseconds() { return timeGetTime(); }
 
@@ -41,7 +41,7 @@ WaitStatus Win32PacerPlatform::waitForEvent(Handle event, std::uint32_t millisec
 void Win32PacerPlatform::closeEvent(Handle event) { CloseHandle(event); }
 
 PacerPlatform::MutexResult Win32PacerPlatform::createOrOpenMutex(const char* name) {
-    const std::wstring wideName = wideFromCp932(name);
+    const std::wstring wideName = widenFromCp932(name);
     HANDLE mutex = CreateMutexW(nullptr, FALSE, wideName.c_str());
     // Read at once: any later call may change the thread's last error.
     const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;

@@ -1,7 +1,9 @@
 // Lists the texts on screen for the end-to-end tests: for every visible top-level window, a
 // line "window<TAB>title<TAB>owner's title" (empty for a window without owner), then one line
-// "control<TAB>id<TAB>class<TAB>text" for each of its child windows in order. Texts are asked for with WM_GETTEXT, so an edit box of another
-// process answers with what it holds now. Written to standard output in UTF-8.
+// "control<TAB>id<TAB>class<TAB>text" for each of its child windows in order. Texts are asked
+// for with WM_GETTEXT, so an edit box of another process answers with what it holds now; a
+// line feed inside a text is written as "\n" (and a carriage return dropped), so that every
+// window and control stays one line. Written to standard output in UTF-8.
 #include <windows.h>
 
 #include <cstdio>
@@ -9,7 +11,8 @@
 
 namespace {
 
-std::string toUtf8(const std::wstring& text) {
+std::string toUtf8(std::wstring text) {
+    std::erase(text, L'\r');
     if (text.empty()) return {};
     const int wideLength = static_cast<int>(text.size());
     const int length =
@@ -17,7 +20,15 @@ std::string toUtf8(const std::wstring& text) {
     std::string bytes(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), wideLength, bytes.data(), length, nullptr,
                         nullptr);
-    return bytes;
+    std::string escaped;
+    for (const char c : bytes) {
+        if (c == '\n') {
+            escaped += "\\n";
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
 }
 
 std::wstring textOf(HWND window) {

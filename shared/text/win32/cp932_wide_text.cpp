@@ -1,5 +1,6 @@
-// Code page 932 <-> UTF-16 through the system's converter.
-#include "wide_text.h"
+// Code page 932 <-> UTF-16 through the system's converter, for the texts both programs hand
+// to the wide Windows calls.
+#include "cp932_wide_text.h"
 
 #include <windows.h>
 
