@@ -8,6 +8,7 @@
 #include <string>
 
 #include "configuration.h"
+#include "cp932_wide_text.h"
 #include "direct_sound_output.h"
 #include "frame_pacer.h"
 #include "game.h"
@@ -21,7 +22,6 @@
 #include "sound_bank.h"
 #include "startup_failure.h"
 #include "std_sound_file_source.h"
-#include "cp932_wide_text.h"
 #include "win32_input_platform.h"
 #include "win32_pacer_platform.h"
 

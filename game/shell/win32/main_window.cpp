@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "cp932_wide_text.h"
 #include "program_music.h"
 #include "shell_texts.h"
-#include "cp932_wide_text.h"
 #include "window_size.h"
 
 volatile int quitFlag = 0;
