@@ -19,6 +19,7 @@ struct AtlasRect {
 
 struct CachedGlyph {
     AtlasRect cell;        // where the glyph's pixels are in the atlas
+    AtlasRect ink;         // the part of the cell with any coverage; empty for a blank glyph
     std::int32_t advance;  // how far the pen moves after it
 };
 
@@ -28,7 +29,10 @@ public:
 
     const CachedGlyph* find(Cp932Char c) const;
     // Reserves a cell `width` texels wide for `c`; nullptr when the atlas has no room left.
+    // Its ink is the whole cell until setInk narrows it.
     const CachedGlyph* insert(Cp932Char c, std::int32_t width, std::int32_t advance);
+    // Records the inked part of `c`'s cell, clamped to the cell; nullptr for a glyph not held.
+    const CachedGlyph* setInk(Cp932Char c, const AtlasRect& ink);
     // Forgets every glyph, making the whole atlas free again.
     void clear();
 

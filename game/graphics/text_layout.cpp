@@ -4,21 +4,25 @@
 
 namespace {
 
-// The part of a glyph cell at (penX, top) that lies inside `clip`, or nothing.
-bool clipGlyph(std::int32_t penX, std::int32_t top, const AtlasRect& cell, const TextRect& clip,
+// The part of a glyph's ink, its cell placed at (penX, top), that lies inside `clip`, or
+// nothing.
+bool clipGlyph(std::int32_t penX, std::int32_t top, const CachedGlyph& glyph, const TextRect& clip,
                GlyphQuad& quad) {
-    const std::int64_t left = std::max<std::int64_t>(penX, clip.left);
-    const std::int64_t right = std::min<std::int64_t>(std::int64_t{penX} + cell.width, clip.right);
-    const std::int64_t upper = std::max<std::int64_t>(top, clip.top);
-    const std::int64_t lower = std::min<std::int64_t>(std::int64_t{top} + cell.height, clip.bottom);
+    const AtlasRect& ink = glyph.ink;
+    const std::int64_t inkLeft = std::int64_t{penX} + ink.x - glyph.cell.x;
+    const std::int64_t inkTop = std::int64_t{top} + ink.y - glyph.cell.y;
+    const std::int64_t left = std::max<std::int64_t>(inkLeft, clip.left);
+    const std::int64_t right = std::min<std::int64_t>(inkLeft + ink.width, clip.right);
+    const std::int64_t upper = std::max<std::int64_t>(inkTop, clip.top);
+    const std::int64_t lower = std::min<std::int64_t>(inkTop + ink.height, clip.bottom);
     if (left >= right || upper >= lower) return false;
-    const auto dx = static_cast<std::int32_t>(left - penX);
-    const auto dy = static_cast<std::int32_t>(upper - top);
+    const auto dx = static_cast<std::int32_t>(left - inkLeft);
+    const auto dy = static_cast<std::int32_t>(upper - inkTop);
     const auto w = static_cast<std::int32_t>(right - left);
     const auto h = static_cast<std::int32_t>(lower - upper);
     quad.screen = {static_cast<std::int32_t>(left), static_cast<std::int32_t>(upper),
                    static_cast<std::int32_t>(right), static_cast<std::int32_t>(lower)};
-    quad.source = {cell.x + dx, cell.y + dy, w, h};
+    quad.source = {ink.x + dx, ink.y + dy, w, h};
     return true;
 }
 
@@ -37,10 +41,10 @@ LayoutResult layoutText(std::string_view text, std::int32_t x, std::int32_t y,
             const GlyphShape shape = source.measure(c);
             glyph = cache.insert(c, shape.width, shape.advance);
             if (!glyph) return LayoutResult::AtlasFull;
-            source.rasterise(c, glyph->cell);
+            glyph = cache.setInk(c, source.rasterise(c, glyph->cell));
         }
         GlyphQuad quad{};
-        if (clipGlyph(static_cast<std::int32_t>(penX), y, glyph->cell, clip, quad)) {
+        if (clipGlyph(static_cast<std::int32_t>(penX), y, *glyph, clip, quad)) {
             out.push_back(quad);
         }
         penX += glyph->advance;

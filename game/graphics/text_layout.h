@@ -1,5 +1,6 @@
 // Lays a code page 932 text out as glyph quads: each character's cached glyph at the pen
 // position, the pen moving by the glyph's advance, every quad clipped to the text rectangle.
+// A quad covers only the glyph's inked part of its cell: the rest would blend nothing.
 // Glyphs not yet cached are measured and rasterised once through a GlyphSource; a text drawn
 // again rasterises nothing.
 #pragma once
@@ -21,8 +22,9 @@ class GlyphSource {
 public:
     virtual ~GlyphSource() = default;
     virtual GlyphShape measure(Cp932Char c) = 0;
-    // Draws `c` into `cell` of the atlas.
-    virtual void rasterise(Cp932Char c, const AtlasRect& cell) = 0;
+    // Draws `c` into `cell` of the atlas; answers the part of the cell that got any coverage
+    // (empty for a blank glyph), so that drawing it covers no more pixels than it must.
+    virtual AtlasRect rasterise(Cp932Char c, const AtlasRect& cell) = 0;
 };
 
 // A piece of glyph on the screen and the atlas texels it shows, one texel per pixel.

@@ -1,12 +1,13 @@
 // The glyph cache packs cells in rows and refuses what does not fit; the text layout places
-// cached glyphs by their advances, clips them to the text rectangle, and rasterises each
-// character only the first time it is drawn.
+// cached glyphs by their advances, draws only their inked parts, clips them to the text
+// rectangle, and rasterises each character only the first time it is drawn.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
 #include "glyph_cache.h"
+#include "ink_box.h"
 #include "text_layout.h"
 
 namespace {
@@ -56,8 +57,78 @@ public:
         const auto found = shapes.find(c);
         return found != shapes.end() ? found->second : GlyphShape{8, 8};
     }
-    void rasterise(Cp932Char c, const AtlasRect& cell) override { rasterised.emplace_back(c, cell); }
+    // The inked part of a glyph's cell, relative to the cell; the whole cell when not given.
+    std::map<Cp932Char, AtlasRect> inks;
+
+    AtlasRect rasterise(Cp932Char c, const AtlasRect& cell) override {
+        rasterised.emplace_back(c, cell);
+        const auto found = inks.find(c);
+        if (found == inks.end()) return cell;
+        const AtlasRect& ink = found->second;
+        return {cell.x + ink.x, cell.y + ink.y, ink.width, ink.height};
+    }
 };
+
+TEST(TextLayout, QuadsCoverOnlyTheInkedPartOfEachGlyph) {
+    GlyphCache cache(256, 256, 16);
+    FakeGlyphs glyphs;
+    glyphs.shapes['o'] = {8, 9};
+    glyphs.inks['o'] = {1, 5, 6, 9};  // x-height letter: rows 5 to 13, columns 1 to 6
+    glyphs.shapes[' '] = {4, 4};
+    glyphs.inks[' '] = {0, 0, 0, 0};  // blank: no quad, but the pen still moves
+    glyphs.shapes['g'] = {8, 9};
+    glyphs.inks['g'] = {0, 5, 8, 11};  // reaches below the font height: cut at the bottom
+    std::vector<GlyphQuad> quads;
+    ASSERT_EQ(layoutText("o g", 100, 50, 16, cache, glyphs, quads), LayoutResult::Complete);
+    const std::vector<GlyphQuad> expected = {
+        {{101, 55, 107, 64}, {1, 5, 6, 9}},
+        {{113, 55, 121, 66}, {14, 5, 8, 11}},  // 'g' is the third cell: x 14 in the atlas
+    };
+    EXPECT_EQ(quads, expected);
+
+    // Drawn again from the cache, the glyphs keep their ink.
+    std::vector<GlyphQuad> again;
+    layoutText("o g", 100, 50, 16, cache, glyphs, again);
+    EXPECT_EQ(again, expected);
+    EXPECT_EQ(glyphs.rasterised.size(), 3u);
+}
+
+TEST(GlyphCache, InkIsTheWholeCellUntilSetAndStaysInsideIt) {
+    GlyphCache cache(64, 64, 16);
+    const CachedGlyph* glyph = cache.insert('a', 8, 9);
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph->ink, glyph->cell);
+    struct Case {
+        AtlasRect ink;
+        AtlasRect kept;
+    };
+    const Case cases[] = {
+        {{2, 3, 4, 5}, {2, 3, 4, 5}},
+        {{-3, -3, 20, 30}, {0, 0, 8, 16}},  // larger than the cell: the cell
+        {{6, 10, 9, 9}, {6, 10, 2, 6}},     // past the right and bottom edges: cut
+        {{40, 40, 2, 2}, {8, 16, 0, 0}},    // outside: nothing
+        {{3, 3, -2, 4}, {3, 3, 0, 4}},      // negative size: nothing wide
+    };
+    for (const Case& c : cases) {
+        const CachedGlyph* set = cache.setInk('a', c.ink);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->ink, c.kept);
+        EXPECT_EQ(set->cell, (AtlasRect{0, 0, 8, 16}));
+    }
+    EXPECT_EQ(cache.setInk('b', {0, 0, 1, 1}), nullptr);
+}
+
+TEST(InkBox, BoundsTheMarkedTexelsInTheRegionsCoordinates) {
+    InkBox box;
+    EXPECT_TRUE(box.empty());
+    EXPECT_EQ(box.within({10, 20, 8, 8}), (AtlasRect{10, 20, 0, 0}));
+    box.add(3, 1);
+    EXPECT_EQ(box.within({10, 20, 8, 8}), (AtlasRect{13, 21, 1, 1}));
+    box.add(1, 5);
+    box.add(6, 2);
+    EXPECT_FALSE(box.empty());
+    EXPECT_EQ(box.within({10, 20, 8, 8}), (AtlasRect{11, 21, 6, 5}));
+}
 
 TEST(TextLayout, GlyphsFollowTheirAdvancesAndAreRasterisedOnce) {
     GlyphCache cache(256, 256, 16);

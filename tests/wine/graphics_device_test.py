@@ -1,5 +1,6 @@
 """The graphics device under Wine, through tools/graphics-check: sprites land texel for pixel
-with their tint and alpha, reversed and invisible quads draw nothing, a missing image draws
+with their tint and alpha, their transparent texels show nothing, reversed and invisible quads
+draw nothing, a missing image draws
 nothing while text still shows, text stays inside its rectangle in both sizes and is
 rasterised only once, and the initialisation failures give their codes."""
 
@@ -20,8 +21,19 @@ def image_colour(x: int, y: int) -> tuple[int, int, int]:
     return x * 5, y * 3, 0x80
 
 
+def transparent(x: int, y: int) -> bool:
+    """A frame of texels that keep their colour but have alpha 0: the two left columns and the
+    top three rows of every 32-row band. Blended, they show nothing."""
+    return x < 2 or y % 32 < 3
+
+
+def shown_colour(x: int, y: int) -> tuple[int, int, int]:
+    return (0, 0, 0) if transparent(x, y) else image_colour(x, y)
+
+
 def write_dds(path: Path) -> None:
-    """An uncompressed A8R8G8B8 DDS image of image_colour, opaque."""
+    """An uncompressed A8R8G8B8 DDS image of image_colour, opaque except its transparent
+    frame."""
     pixel_format = struct.pack("<8I", 32, 0x41, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF,
                                0xFF000000)
     header = struct.pack("<7I", 124, 0x100F, IMAGE_HEIGHT, IMAGE_WIDTH, IMAGE_WIDTH * 4, 0, 0)
@@ -30,7 +42,7 @@ def write_dds(path: Path) -> None:
     for y in range(IMAGE_HEIGHT):
         for x in range(IMAGE_WIDTH):
             r, g, b = image_colour(x, y)
-            pixels += bytes((b, g, r, 0xFF))
+            pixels += bytes((b, g, r, 0 if transparent(x, y) else 0xFF))
     path.write_bytes(b"DDS " + header + bytes(pixels))
 
 
@@ -52,7 +64,8 @@ SPRITES = [
     ("half alpha", 300, 200, 0, 32, lambda c: tuple(round(v * 128 / 255) for v in c)),
     ("whole image", 500, 200, 0, 0, lambda c: c),
 ]
-SAMPLE_POINTS = [(0, 0), (31, 0), (0, 31), (31, 31), (17, 9)]
+# Corners (three of them in the transparent frame), the first opaque texel and one inside.
+SAMPLE_POINTS = [(0, 0), (31, 0), (0, 31), (31, 31), (2, 3), (17, 9)]
 
 
 class GraphicsDeviceTest(unittest.TestCase):
@@ -106,14 +119,15 @@ class GraphicsDeviceTest(unittest.TestCase):
             for name, left, top, image_left, image_top, expected in SPRITES:
                 for i, j in SAMPLE_POINTS:
                     with self.subTest(sprite=name, at=(i, j)):
-                        want = expected(image_colour(image_left + i, image_top + j))
+                        want = expected(shown_colour(image_left + i, image_top + j))
                         got = image.pixel(left + i, top + j)
                         for channel in range(3):
                             self.assertLessEqual(abs(got[channel] - want[channel]), 2, (got, want))
-            # One texel per pixel: the white sprite covers exactly 100-131 x 200-231.
-            self.assertEqual(image.crop(90, 190, 52, 52).bounding_box(), (10, 10, 42, 42))
+            # One texel per pixel: the white sprite's opaque texels cover exactly 102-131 x
+            # 203-231, its frame leaves the screen black.
+            self.assertEqual(image.crop(90, 190, 52, 52).bounding_box(), (12, 13, 42, 42))
             self.assertEqual(image.crop(500, 200, 60, 100).bounding_box(),
-                             (0, 0, IMAGE_WIDTH, IMAGE_HEIGHT))
+                             (2, 3, IMAGE_WIDTH, IMAGE_HEIGHT))
             for rect in EMPTY_QUADS:
                 with self.subTest(empty=rect):
                     self.assertEqual(image.lit(*rect, threshold=8), 0)
@@ -138,7 +152,7 @@ class GraphicsDeviceTest(unittest.TestCase):
             write_dds(session.work / "check.dds")
             process = self.run_check(session, "check.dds", "1", "0", "1", "1")
             image, _ = self.picture(session, process)
-            self.assertEqual(image.crop(90, 190, 52, 52).bounding_box(), (10, 10, 42, 42))
+            self.assertEqual(image.crop(90, 190, 52, 52).bounding_box(), (12, 13, 42, 42))
             self.assertEqual(image.pixel(100 + 17, 200 + 9), image_colour(17, 32 + 9))
             self.assert_text_inside_rects(image)
 

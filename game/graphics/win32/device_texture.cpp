@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "dds_reader.h"
@@ -25,8 +26,8 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const char* path) {
 
 }  // namespace
 
-DeviceTexture::DeviceTexture(IDirect3DTexture8* texture, TextureSize size)
-    : deviceTexture_(texture), size_(size) {}
+DeviceTexture::DeviceTexture(IDirect3DTexture8* texture, TextureSize size, OpaqueRegions regions)
+    : deviceTexture_(texture), size_(size), regions_(std::move(regions)) {}
 
 DeviceTexture::~DeviceTexture() {
     if (deviceTexture_) {
@@ -79,5 +80,5 @@ std::unique_ptr<DeviceTexture> loadDeviceTexture(IDirect3DDevice8* device, const
     const std::vector<std::uint32_t> texels = placeImage(*image, *size);
     IDirect3DTexture8* texture = createFilledTexture(device, *size, texels.data());
     if (!texture) return failed();
-    return std::make_unique<DeviceTexture>(texture, *size);
+    return std::make_unique<DeviceTexture>(texture, *size, OpaqueRegions(texels, *size));
 }

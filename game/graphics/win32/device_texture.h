@@ -9,12 +9,13 @@
 
 #include <memory>
 
+#include "opaque_regions.h"
 #include "services.h"
 #include "texture_layout.h"
 
 class DeviceTexture final : public Texture {
 public:
-    DeviceTexture(IDirect3DTexture8* texture, TextureSize size);
+    DeviceTexture(IDirect3DTexture8* texture, TextureSize size, OpaqueRegions regions = {});
     ~DeviceTexture() override;
     DeviceTexture(const DeviceTexture&) = delete;
     DeviceTexture& operator=(const DeviceTexture&) = delete;
@@ -23,10 +24,13 @@ public:
     // The top level's real size, by which texture coordinates are divided.
     float width() const { return static_cast<float>(size_.width); }
     float height() const { return static_cast<float>(size_.height); }
+    // Which texels show anything; it remembers the rectangles it was asked about.
+    OpaqueRegions& opaqueRegions() const { return regions_; }
 
 private:
     IDirect3DTexture8* deviceTexture_;
     TextureSize size_;
+    mutable OpaqueRegions regions_;
 };
 
 // What the device demands of texture sizes, from its capabilities.

@@ -11,6 +11,7 @@
 #include "device_lifecycle.h"
 #include "device_texture.h"
 #include "display_refresh.h"
+#include "opaque_regions.h"
 #include "sprite_quad.h"
 #include "text_renderer.h"
 #include "text_rules.h"
@@ -259,9 +260,20 @@ std::uint64_t GraphicsDevice::rasterisedGlyphs() const { return state_->text.ras
 void GraphicsDevice::drawSprite(std::int32_t x, std::int32_t y, const SourceRect& source,
                                 const Texture* texture, std::uint32_t colour) {
     const auto* loaded = dynamic_cast<const DeviceTexture*>(texture);
-    if (!loaded || !loaded->deviceTexture() || !state_->device) return;
-    state_->addQuad(loaded->deviceTexture(),
-                    spriteQuad(x, y, source, loaded->width(), loaded->height(), colour), false);
+    State& s = *state_;
+    if (!loaded || !loaded->deviceTexture() || !s.device) return;
+    if (s.blend == kAlphaBlend) {
+        // Transparent texels blend to what is already there: only the opaque part is drawn.
+        const auto placed = opaqueSprite(x, y, source, loaded->opaqueRegions());
+        if (!placed) return;
+        s.addQuad(loaded->deviceTexture(),
+                  spriteQuad(placed->x, placed->y, placed->source, loaded->width(),
+                             loaded->height(), colour),
+                  false);
+        return;
+    }
+    s.addQuad(loaded->deviceTexture(),
+              spriteQuad(x, y, source, loaded->width(), loaded->height(), colour), false);
 }
 
 void GraphicsDevice::drawText(std::int32_t x, std::int32_t y, const char* text,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device_texture.h"
+#include "ink_box.h"
 
 namespace {
 
@@ -100,18 +101,21 @@ GlyphShape TextRenderer::measure(Cp932Char c) {
     return {std::min(advance, kSurfaceWidth), advance};
 }
 
-void TextRenderer::rasterise(Cp932Char c, const AtlasRect& cell) {
+AtlasRect TextRenderer::rasterise(Cp932Char c, const AtlasRect& cell) {
     ++rasterised_;
     const wchar_t wide = toWide(c);
     const std::int32_t height = std::min(cell.height, kSurfaceHeight);
     std::fill(bits_, bits_ + kSurfaceWidth * kSurfaceHeight, 0u);
     TextOutW(dc_, 0, 0, &wide, 1);
     GdiFlush();
-    if (cell.width <= 0) return;
+    const AtlasRect blank{cell.x, cell.y, 0, 0};
+    if (cell.width <= 0) return blank;
     IDirect3DTexture8* texture = atlases_[choice_.index].texture;
     const RECT area{cell.x, cell.y, cell.x + cell.width, cell.y + height};
     D3DLOCKED_RECT locked{};
-    if (FAILED(texture->LockRect(0, &locked, &area, 0))) return;
+    // Without the texels nothing of the glyph shows, as for a blank one.
+    if (FAILED(texture->LockRect(0, &locked, &area, 0))) return blank;
+    InkBox ink;
     auto* row = static_cast<std::uint8_t*>(locked.pBits);
     for (std::int32_t y = 0; y < height; ++y, row += locked.Pitch) {
         auto* texels = reinterpret_cast<std::uint32_t*>(row);
@@ -122,9 +126,11 @@ void TextRenderer::rasterise(Cp932Char c, const AtlasRect& cell) {
             const std::uint32_t coverage =
                 std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF});
             texels[x] = (coverage << 24) | 0x00FFFFFFu;
+            if (coverage != 0) ink.add(x, y);
         }
     }
     texture->UnlockRect(0);
+    return ink.within(cell);
 }
 
 void TextRenderer::releaseSurface() {

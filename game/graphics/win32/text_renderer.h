@@ -56,7 +56,7 @@ private:
                             std::vector<GlyphQuad>& out);
     Atlas* current();
     GlyphShape measure(Cp932Char c) override;
-    void rasterise(Cp932Char c, const AtlasRect& cell) override;
+    AtlasRect rasterise(Cp932Char c, const AtlasRect& cell) override;
     wchar_t toWide(Cp932Char c) const;
 
     IDirect3DDevice8* device_ = nullptr;
