@@ -1,7 +1,7 @@
 // play-music: a console program that drives the game's own music object and sound bank from
 // commands on its standard input, one per line, answering each on standard output once it
 // has been carried out. It lets the end-to-end tests and the underrun measurement play the
-// music through the wave output, with effects over it, exactly as the game does.
+// music on the effects' DirectSound device, with effects over it, exactly as the game does.
 //
 //   play NAME     load NAME (e.g. data\bgm00.mid) and play it; answers "playing RESULT"
 //   effect NAME   play a sound effect through the sound bank; answers "effect"
@@ -37,6 +37,7 @@ int main() {
     StdSoundFileSource soundFiles;
     SoundBank bank(soundOutput, soundFiles);
     const bool effects = bank.initialize(GetDesktopWindow()) == 0;
+    programMusic().useSoundDevice(soundOutput.device());
     MusicPlayer& player = programMusicPlayer();
     std::printf("ready%s\n", effects ? "" : " without effects");
     std::fflush(stdout);
@@ -61,7 +62,7 @@ int main() {
             QueryPerformanceCounter(&start);
             player.stop();
             const double took = millisecondsSince(start);
-            const WaveMusicOutput& output = programMusic().output();
+            const DirectSoundMusicOutput& output = programMusic().output();
             std::printf("stopped %.3f %u %u\n", took, static_cast<unsigned>(output.buffersPlayed()),
                         static_cast<unsigned>(output.underruns()));
         } else if (command == "quit") {

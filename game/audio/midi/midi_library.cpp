@@ -28,10 +28,12 @@ std::int32_t MidiLibrary::open(std::int32_t maxSongs, std::int32_t outputDevice)
     if (maxSongs <= 0) {
         return result(MusicResult::BadArgument);
     }
-    if (!output_.open(outputDevice, kMusicSampleRate, kMusicChannels)) {
+    const std::uint32_t rate = output_.preferredSampleRate().value_or(kMusicSampleRate);
+    if (!output_.open(outputDevice, rate, kMusicChannels)) {
         return result(MusicResult::OutputFailed);
     }
     open_ = true;
+    sampleRate_ = rate;
     maxSongs_ = static_cast<std::size_t>(maxSongs);
     return result(MusicResult::Ok);
 }
@@ -74,7 +76,7 @@ std::int32_t MidiLibrary::play(MusicHandle music, std::int32_t repeat) {
         return result(MusicResult::UnknownMusic);
     }
     stop();  // playing again, or another song, starts from the beginning
-    renderer_ = std::make_unique<SongRenderer>(*loaded->song, kMusicSampleRate, repeat != 0);
+    renderer_ = std::make_unique<SongRenderer>(*loaded->song, sampleRate_, repeat != 0);
     playing_ = music;
     if (!output_.start(*this)) {
         renderer_.reset();

@@ -72,6 +72,7 @@ private:
     MusicFileReader& files_;
     MusicOutput& output_;
     bool open_ = false;
+    std::uint32_t sampleRate_ = kMusicSampleRate;  // what the output was opened at
     std::size_t maxSongs_ = 0;
     std::vector<LoadedSong> songs_;
     MusicHandle lastHandle_ = 0;

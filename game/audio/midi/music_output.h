@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace midi {
 
@@ -18,6 +19,9 @@ public:
 class MusicOutput {
 public:
     virtual ~MusicOutput() = default;
+    // The rate the device plays without converting, when the output knows it; music is then
+    // rendered at that rate rather than the library's own.
+    virtual std::optional<std::uint32_t> preferredSampleRate() const { return std::nullopt; }
     // Opens output device `device` (-1: the system's default) for 16-bit samples at
     // `sampleRate` frames per second in `channels` channels. False when it cannot.
     virtual bool open(std::int32_t device, std::uint32_t sampleRate, std::uint32_t channels) = 0;

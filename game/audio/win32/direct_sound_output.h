@@ -26,6 +26,9 @@ public:
     void releaseBuffer(SoundBuffer* buffer) override;
     void releaseOutput() override;
 
+    // The device, for the music to play on the same mixer; null until opened.
+    IDirectSound* device() const { return device_; }
+
 private:
     IDirectSound* device_ = nullptr;
 };

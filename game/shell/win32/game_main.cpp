@@ -90,6 +90,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
     }
     programServices.attachInput(input);
     programServices.attachSound(sound);
+    // Music plays on the effects' device: one mixer and one stream to the system.
+    programMusic().useSoundDevice(soundOutput->device());
 
     // 13. No cursor over a full screen.
     const bool fullScreen = settings.fullScreen != 0;

@@ -39,6 +39,7 @@ public:
 
 class FakeOutput final : public midi::MusicOutput {
 public:
+    std::optional<std::uint32_t> preferredSampleRate() const override { return preferredRate; }
     bool open(std::int32_t device, std::uint32_t sampleRate, std::uint32_t channels) override {
         log.push_back("open(" + std::to_string(device) + ", " + std::to_string(sampleRate) +
                       ", " + std::to_string(channels) + ")");
@@ -69,6 +70,7 @@ public:
     midi::PcmSource* source = nullptr;
     bool openSucceeds = true;
     bool startSucceeds = true;
+    std::optional<std::uint32_t> preferredRate;
 };
 
 using Log = std::vector<std::string>;
@@ -87,9 +89,10 @@ Bytes twoNoteFile() {
 }
 
 // What the song sounds like from its start, rendered directly.
-Samples expectedSound(std::uint32_t frames, bool repeat) {
+Samples expectedSound(std::uint32_t frames, bool repeat,
+                      std::uint32_t sampleRate = midi::kMusicSampleRate) {
     const midi::MidiReadResult read = midi::readMidiFile(twoNoteFile());
-    midi::SongRenderer renderer(read.song, midi::kMusicSampleRate, repeat);
+    midi::SongRenderer renderer(read.song, sampleRate, repeat);
     Samples samples(2 * std::size_t{frames});
     renderer.render(samples.data(), frames);
     return samples;
@@ -140,6 +143,17 @@ TEST_F(MidiLibraryTest, LoadedMusicPlaysAndRepeatsThroughTheOutput) {
     EXPECT_EQ(output.log, (Log{kOpened, "start", "stop", "close"}));
     EXPECT_FALSE(library.isOpen());
     EXPECT_EQ(library.loadedCount(), 0u);
+}
+
+TEST_F(MidiLibraryTest, MusicIsRenderedAtTheRateTheOutputPrefers) {
+    output.preferredRate = 48000;
+    ASSERT_EQ(library.open(10, -1), 0);
+    ASSERT_EQ(library.play(loadBgm(), 0), 0);
+    output.pull(24000);  // half a second at 48 kHz
+    EXPECT_EQ(output.log, (Log{"open(-1, 48000, 2)", "start"}));
+    // The same notes at the same moments: not the 44.1 kHz samples played faster.
+    EXPECT_EQ(output.heard, expectedSound(24000, false, 48000));
+    EXPECT_NE(output.heard, expectedSound(24000, false));
 }
 
 TEST_F(MidiLibraryTest, PlayWithoutRepeatEndsInSilence) {

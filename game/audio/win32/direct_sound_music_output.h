@@ -1,0 +1,68 @@
+// The music library's output on Windows: a looping streaming buffer on the game's own
+// DirectSound device, so that music and effects share one mixer and one stream to the
+// system. The buffer holds four segments of about 30 ms; DirectSound signals an event as the
+// play cursor enters each one, and a worker thread of the output renders the segments the
+// cursor has left. Music is rendered at the system's mix rate where the system tells it,
+// which spares the mixer a resampling step. Stopping the buffer silences it at once.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "midi/music_output.h"
+#include "stream_segments.h"
+
+struct IDirectSound;
+struct IDirectSoundBuffer;
+
+class DirectSoundMusicOutput final : public midi::MusicOutput {
+public:
+    static constexpr std::uint32_t kSegments = 4;
+    static constexpr std::uint32_t kSegmentMilliseconds = 30;
+
+    DirectSoundMusicOutput() = default;
+    ~DirectSoundMusicOutput() override;
+
+    DirectSoundMusicOutput(const DirectSoundMusicOutput&) = delete;
+    DirectSoundMusicOutput& operator=(const DirectSoundMusicOutput&) = delete;
+
+    // The device to play on (the sound bank's), kept alive by a reference of the output's own
+    // until it is attached again or the output goes. Without one, open fails.
+    void attach(IDirectSound* device);
+
+    std::optional<std::uint32_t> preferredSampleRate() const override { return mixRate_; }
+    bool open(std::int32_t device, std::uint32_t sampleRate, std::uint32_t channels) override;
+    bool start(midi::PcmSource& source) override;
+    void stop() override;
+    void close() override;
+
+    // Times the worker woke too late to stay ahead of the play cursor: a gap heard in the
+    // music. Counted since open, as are the segments rendered.
+    std::uint32_t underruns() const { return underruns_.load(); }
+    std::uint32_t buffersPlayed() const { return buffersPlayed_.load(); }
+
+private:
+    static DWORD WINAPI workerMain(LPVOID self);
+    void work();
+    void fillSegments(std::uint32_t first, std::uint32_t count);
+    void releaseBuffer();
+
+    IDirectSound* device_ = nullptr;
+    std::optional<std::uint32_t> mixRate_;
+    IDirectSoundBuffer* buffer_ = nullptr;
+    HANDLE segmentEntered_ = nullptr;  // signalled by DirectSound at every segment's start
+    HANDLE stopRequested_ = nullptr;
+    HANDLE worker_ = nullptr;
+    std::uint32_t channels_ = 0;
+    std::uint32_t framesPerSegment_ = 0;
+    std::uint32_t bytesPerSegment_ = 0;
+    std::vector<std::int16_t> scratch_;  // one segment, rendered before it is copied in
+    StreamSegments segments_{kSegments};
+    midi::PcmSource* source_ = nullptr;  // set before the worker starts, cleared after it ends
+    std::atomic<std::uint32_t> underruns_{0};
+    std::atomic<std::uint32_t> buffersPlayed_{0};
+};
