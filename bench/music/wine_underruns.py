@@ -3,7 +3,8 @@
 running beside it (its title loop presents 60 frames a second), on a PulseAudio null sink
 that plays at real time. Also prints the CPU time play-music used meanwhile.
 
-usage: WIN64_BUILD_DIR=build/win64 PROJECT_SOURCE_DIR=. wine_underruns.py [SECONDS]"""
+usage: WIN64_BUILD_DIR=$PWD/build/win64 PROJECT_SOURCE_DIR=$PWD wine_underruns.py [SECONDS]
+(absolute paths: the programs start in a folder of their own)"""
 
 from __future__ import annotations
 
