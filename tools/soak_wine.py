@@ -9,7 +9,7 @@ set as Wine's process shows it to Linux) is sampled; Wine's own frame counter (d
 
 Passes when the resident set grows by less than 5% after the first minute, and the frame rate
 of the last minute matches the first minute's (median within 5%, slowest tenth of the seconds
-within 10%). Other programs competing for the processor show up as slow seconds: run it on a
+within 10%). Seconds spent on the title screen, which presents once and waits, do not count. Other programs competing for the processor show up as slow seconds: run it on a
 quiet machine.
 Usage: python3 tools/soak_wine.py [MINUTES]   (tools/soak-wine.sh builds the game first)
 """
@@ -31,6 +31,7 @@ from wine_harness import WineSession, source_dir, windows_program  # noqa: E402
 
 SAMPLE_SECONDS = 5
 MAX_GROWTH = 0.05
+MAX_REPORT_GAP = 1.5  # seconds between two of Wine's frame-rate reports while frames flow
 FPS_LINE = re.compile(rb"@ approx ([0-9.]+)fps")
 KEYS = ["Left", "Right", "z"]
 
@@ -88,8 +89,16 @@ def main() -> int:
     baseline = max(first) if first else rss[0][1]
     peak = max(later) if later else baseline
     growth = (peak - baseline) / baseline
-    first_fps = [f for t, f in fps if 10 <= t <= 60]
-    last_fps = [f for t, f in fps if t >= duration - 60]
+    # Wine reports at the first frame after a second has passed. The title screen presents
+    # once and waits, so the report that follows a title covers the whole visit at a low
+    # rate: a report that came more than MAX_REPORT_GAP after the one before says how long
+    # the title lasted, not how fast frames came, and is set aside.
+    playing = [(t, f) for (previous, _), (t, f) in zip([(0.0, 0.0)] + fps, fps)
+               if t - previous <= MAX_REPORT_GAP]
+    print(f"frame-rate reports: {len(fps)}, of which {len(fps) - len(playing)} followed a "
+          f"title screen and are set aside")
+    first_fps = [f for t, f in playing if 10 <= t <= 60]
+    last_fps = [f for t, f in playing if t >= duration - 60]
     print(f"resident set: {baseline} KiB after the first minute, at most {peak} KiB later "
           f"({growth:+.1%})")
     problems = []

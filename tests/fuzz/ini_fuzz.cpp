@@ -1,6 +1,7 @@
-// The configuration reader on any text: one key looked up by any section and key name, and
-// the display settings read from the text as config.ini. A value found lies inside the text,
-// and the integer read is the value's number or the default.
+// The configuration reader on any file: the bytes decoded as config.ini's are (byte-order
+// marks, UTF-16), one key looked up by any section and key name, and the display settings
+// read from the text. A value found lies inside the text, and the integer read is the
+// value's number or the default.
 #include <cstddef>
 #include <cstdint>
 #include <fuzzer/FuzzedDataProvider.h>
@@ -32,7 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider provider(data, size);
     const std::string section = provider.ConsumeRandomLengthString(32);
     const std::string key = provider.ConsumeRandomLengthString(32);
-    const std::string text = provider.ConsumeRemainingBytesAsString();
+    const std::string bytes = provider.ConsumeRemainingBytesAsString();
+    const std::string text = iniTextFromFile(bytes);
+    // UTF-16 code units become at most three bytes of UTF-8, a surrogate pair four; a file
+    // without a byte-order mark is its own text.
+    FUZZ_CHECK(text.size() <= bytes.size() * 3 / 2);
+    if (!bytes.starts_with("\xEF\xBB\xBF") && !bytes.starts_with("\xFF\xFE") &&
+        !bytes.starts_with("\xFE\xFF")) {
+        FUZZ_CHECK(text == bytes);
+    }
 
     const auto value = findIniValue(text, section, key);
     constexpr std::int32_t kDefault = -12345;

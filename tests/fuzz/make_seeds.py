@@ -106,6 +106,8 @@ SEEDS = {
         "config.ini": b"CONFIG\\nWIDTH\\n[CONFIG]\r\nFULLSCREEN=0\r\nWIDTH=640\r\nHEIGHT=480\r\n"
                       b"BPP=32\r\nREFRESHRATE=60\r\n; comment\r\n[OTHER]\r\nWIDTH=1\r\n",
         "lf_spaces.ini": b"config\\nheight\\n  [ Config ]\n  height = 800px \nheight=2\n",
+        # a file saved as UTF-16 with its byte-order mark, a Japanese comment among the keys
+        "utf16.ini": b"CONFIG\\nBIT\\n" + "\ufeff[CONFIG]\r\n; 設定\r\nBIT=0\r\n".encode("utf-16-le"),
     },
     "ranking_request": {
         # the last byte chooses whether there is a score file; the texts each end with a

@@ -58,13 +58,13 @@ TEST(SeedCorpora, EverySeedIsAcceptedByItsReader) {
         SCOPED_TRACE(path.string());
         const std::vector<std::uint8_t> file = bytesOf(path);
         // The fuzz input holds the section and key names first, each ended by "\n" written
-        // as a backslash and a letter; the text follows.
+        // as a backslash and a letter; the file's bytes follow.
         const std::string input(file.begin(), file.end());
         const std::size_t afterSection = input.find("\\n") + 2;
         const std::size_t afterKey = input.find("\\n", afterSection) + 2;
         const std::string section = input.substr(0, afterSection - 2);
         const std::string key = input.substr(afterSection, afterKey - 2 - afterSection);
-        EXPECT_TRUE(findIniValue(input.substr(afterKey), section, key).has_value());
+        EXPECT_TRUE(findIniValue(iniTextFromFile(input.substr(afterKey)), section, key).has_value());
     }
 }
 
