@@ -89,9 +89,9 @@ def main() -> int:
     baseline = max(first) if first else rss[0][1]
     peak = max(later) if later else baseline
     growth = (peak - baseline) / baseline
-    # Wine reports at the first frame after a second has passed. The title screen presents
-    # once and waits, so the report that follows a title covers the whole visit at a low
-    # rate: a report that came more than MAX_REPORT_GAP after the one before says how long
+    # Wine reports the rate since its previous report at the next frame presented. The title
+    # screen presents once and waits for a key, so a report that came more than
+    # MAX_REPORT_GAP after the one before covers such a pause at a low rate: it says how long
     # the title lasted, not how fast frames came, and is set aside.
     playing = [(t, f) for (previous, _), (t, f) in zip([(0.0, 0.0)] + fps, fps)
                if t - previous <= MAX_REPORT_GAP]

@@ -94,6 +94,13 @@ SEEDS = {
                    (0, b"\xe1\x00\x40"), (0, b"\xf0\x03\x7e\x7f\xf7"), (480, END)])]),
         "smpte.mid": midi(0, 0xE728, [track([(0, b"\x99\x24\x7f"), (40, b"\x89\x24\x00"),
                                               (40, END)])]),
+        # the controllers that change sounding notes: pedal, pan, expression, all sound off,
+        # reset all controllers, all notes off, with notes held across them
+        "controllers.mid": midi(0, 96, [track([
+            (0, b"\xc1\x30"), (0, b"\x91\x3c\x64"), (0, b"\x91\x43\x50"), (8, b"\xb1\x40\x7f"),
+            (8, b"\x81\x3c\x00"), (8, b"\xb1\x0a\x10"), (8, b"\xb1\x0b\x40"),
+            (8, b"\xb1\x40\x00"), (8, b"\x91\x48\x64"), (8, b"\xb1\x78\x00"),
+            (8, b"\x91\x4c\x64"), (8, b"\xb1\x79\x00"), (8, b"\xb1\x7b\x00"), (48, END)])]),
     },
     "score_file": {
         "zeros.dat": score_file(0, 0, 0),
