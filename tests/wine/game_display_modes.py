@@ -44,7 +44,7 @@ def main() -> int:
         geometry = session.geometry(window)
         if geometry[2:] != (640, 480):
             raise harness.HarnessError(f"full-screen window {geometry}, not 640 x 480")
-        if any(entry[0] == game.WARNING_CAPTION for entry in game.window_texts(session)):
+        if game.window_shown(session, game.WARNING_CAPTION):
             raise harness.HarnessError("a warning came up in full screen")
         game.end_with_escape(session, process, window)
         print("VSYNC_WAIT 0 on a 640 x 480 virtual display: full screen, title drawn, status 0")

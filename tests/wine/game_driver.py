@@ -65,6 +65,11 @@ def window_texts(session: harness.WineSession) -> list[list[str]]:
             for shown in session.shown_windows()]
 
 
+def window_shown(session: harness.WineSession, caption: str) -> bool:
+    """Whether a visible top-level window has the title `caption`."""
+    return any(entry[0] == caption for entry in window_texts(session))
+
+
 def wait_for_message_box(session: harness.WineSession, caption: str, text: str,
                          timeout: float = 30) -> str:
     """Waits until a window with `caption` shows `text` among its controls; returns the X

@@ -37,7 +37,7 @@ def main() -> int:
         print("Escape: status 0")
 
         again, window, _ = game.start_to_title(session, folder)
-        if any(entry[0] == game.SECOND_COPY_CAPTION for entry in game.window_texts(session)):
+        if game.window_shown(session, game.SECOND_COPY_CAPTION):
             raise harness.HarnessError("the new copy took itself for a second copy")
         game.end_with_escape(session, again, window)
         print("a new copy started after the first ended, and ended with 0")

@@ -42,7 +42,6 @@ bool DirectSoundMusicOutput::open(std::int32_t /*device*/, std::uint32_t sampleR
     // The device is the one the effects play on: the system's default output.
     close();
     if (device_ == nullptr || channels == 0) return false;
-    channels_ = channels;
     framesPerSegment_ = sampleRate * kSegmentMilliseconds / 1000;
     bytesPerSegment_ = framesPerSegment_ * channels * sizeof(std::int16_t);
     scratch_.assign(std::size_t{framesPerSegment_} * channels, 0);

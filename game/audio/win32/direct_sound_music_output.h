@@ -57,7 +57,6 @@ private:
     HANDLE segmentEntered_ = nullptr;  // signalled by DirectSound at every segment's start
     HANDLE stopRequested_ = nullptr;
     HANDLE worker_ = nullptr;
-    std::uint32_t channels_ = 0;
     std::uint32_t framesPerSegment_ = 0;
     std::uint32_t bytesPerSegment_ = 0;
     std::vector<std::int16_t> scratch_;  // one segment, rendered before it is copied in

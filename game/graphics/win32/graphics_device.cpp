@@ -59,6 +59,7 @@ struct GraphicsDevice::State final : DevicePlatform {
     IDirect3DTexture8* batchTexture = nullptr;
     bool batchIsText = false;
     BlendStates blend = kDeviceDefaultBlend;  // what the device has now
+    bool spriteStagesSet = false;             // the sprite vertex format and stage states
 
     // --- DevicePlatform -----------------------------------------------------------------
 
@@ -128,6 +129,7 @@ struct GraphicsDevice::State final : DevicePlatform {
     bool reset() override {
         if (FAILED(device->Reset(&presentParams))) return false;
         blend = kDeviceDefaultBlend;
+        spriteStagesSet = false;
         return true;
     }
 
@@ -165,6 +167,17 @@ struct GraphicsDevice::State final : DevicePlatform {
     void flush() {
         if (batch.empty()) return;
         device->SetTexture(0, batchTexture);
+        if (!spriteStagesSet) setSpriteStages();
+        const BlendStates previous = blend;
+        if (batchIsText) setBlendStates(kAlphaBlend);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, batch.triangleCount(), batch.vertices().data(),
+                                sizeof(SpriteVertex));
+        setBlendStates(previous);
+        batch.clear();
+    }
+
+    // Nothing else changes these, so they are set once, and again after a reset.
+    void setSpriteStages() {
         device->SetVertexShader(kSpriteVertexFormat);
         device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
         device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
@@ -175,12 +188,7 @@ struct GraphicsDevice::State final : DevicePlatform {
         device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_NONE);
         device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_NONE);
         device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_NONE);
-        const BlendStates previous = blend;
-        if (batchIsText) setBlendStates(kAlphaBlend);
-        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, batch.triangleCount(), batch.vertices().data(),
-                                sizeof(SpriteVertex));
-        setBlendStates(previous);
-        batch.clear();
+        spriteStagesSet = true;
     }
 
     // Quads of one texture in a row share a draw call; a change of texture draws the run.
@@ -262,18 +270,16 @@ void GraphicsDevice::drawSprite(std::int32_t x, std::int32_t y, const SourceRect
     const auto* loaded = dynamic_cast<const DeviceTexture*>(texture);
     State& s = *state_;
     if (!loaded || !loaded->deviceTexture() || !s.device) return;
+    PlacedSprite drawn{x, y, source};
     if (s.blend == kAlphaBlend) {
         // Transparent texels blend to what is already there: only the opaque part is drawn.
         const auto placed = opaqueSprite(x, y, source, loaded->opaqueRegions());
         if (!placed) return;
-        s.addQuad(loaded->deviceTexture(),
-                  spriteQuad(placed->x, placed->y, placed->source, loaded->width(),
-                             loaded->height(), colour),
-                  false);
-        return;
+        drawn = *placed;
     }
     s.addQuad(loaded->deviceTexture(),
-              spriteQuad(x, y, source, loaded->width(), loaded->height(), colour), false);
+              spriteQuad(drawn.x, drawn.y, drawn.source, loaded->width(), loaded->height(), colour),
+              false);
 }
 
 void GraphicsDevice::drawText(std::int32_t x, std::int32_t y, const char* text,
