@@ -1,0 +1,22 @@
+// Options of the web page's address: "?seed=S&stop=N&script=TEXT". A fixed seed and a stop
+// frame make a run repeatable for comparing the page with the reference renderer; a script
+// (a replay script, percent-encoded) stands in for the keyboard.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct PageOptions {
+    std::optional<std::uint32_t> seed;
+    std::optional<std::uint64_t> stopAfter;  // the loop ends after this many steps
+    std::optional<std::string> script;
+};
+
+// Reads the query part of an address (with or without its leading '?'). Unknown names and
+// values that are not numbers of the right range are ignored.
+PageOptions parsePageOptions(std::string_view query);
+
+// Decodes "%XX" escapes and '+' (a space in a query); a malformed escape stays as it is.
+std::string percentDecode(std::string_view text);

@@ -1,0 +1,220 @@
+// The game in a browser page: the WebGL device on the page's canvas, the browser's keys,
+// touch areas and first gamepad, silent sound for now, and the best record in local storage.
+// The browser calls us once per display frame; the fixed-step clock decides how many steps
+// of the rules that frame runs, so the game runs at 60 steps a second on any display.
+//
+// The address may fix a run for tests: ?seed=S (the generator's seed), &stop=N (the loop
+// ends after step N) and &script=TEXT (a replay script in place of the keyboard).
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "baked_glyphs.h"
+#include "browser_page.h"
+#include "fixed_step_clock.h"
+#include "game.h"
+#include "input_button.h"
+#include "input_device.h"
+#include "page_options.h"
+#include "replay_runner.h"
+#include "replay_script.h"
+#include "silent_audio.h"
+#include "stored_score.h"
+#include "web_input_platform.h"
+#include "webgl_device.h"
+
+namespace {
+
+constexpr const char* kScorePath = "score.dat";
+constexpr const char* kStorageKey = "score.dat";
+constexpr const char* kGlyphsPath = "glyphs.bin";
+
+// The rules' pacer: the fixed-step clock outside the rules already decides when a step runs.
+class BrowserPacer final : public PacerService {
+public:
+    std::int32_t waitNextFrame(std::int32_t /*fps*/) override { return 0; }
+    void restart() override {}
+};
+
+// The buttons of a replay script, step by step; nothing is held after its end.
+class ScriptInput final : public InputService {
+public:
+    explicit ScriptInput(const ReplayScript& script) : script_(script) {
+        next_ = script_.steps.begin();
+        left_ = next_ != script_.steps.end() ? next_->count : 0;
+    }
+    // Moves to the buttons of the next step.
+    void advance() {
+        held_ = 0;
+        if (next_ == script_.steps.end()) return;
+        held_ = next_->heldMask;
+        if (--left_ == 0 && ++next_ != script_.steps.end()) left_ = next_->count;
+    }
+    void poll(std::int32_t /*joystick*/) override {}
+    std::int32_t isPressed(std::int32_t button, std::int32_t /*keySet*/) override {
+        return button >= 0 && button < 32 && ((held_ >> button) & 1u) != 0 ? 1 : 0;
+    }
+
+private:
+    const ReplayScript& script_;
+    std::vector<ScriptStep>::const_iterator next_;
+    std::uint32_t left_ = 0;
+    std::uint32_t held_ = 0;
+};
+
+std::vector<std::uint8_t> readFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Local storage to score.dat in the page's file system: a damaged value leaves no file.
+void restoreScoreFile() {
+    std::remove(kScorePath);
+    const auto stored = browser_page::readStorage(kStorageKey);
+    if (!stored) return;
+    const auto bytes = decodeStoredScore(*stored);
+    if (!bytes) return;
+    std::ofstream(kScorePath, std::ios::binary) << *bytes;
+}
+
+void keepScoreFile() {
+    const std::vector<std::uint8_t> bytes = readFile(kScorePath);
+    browser_page::writeStorage(kStorageKey, encodeStoredScore(std::string(bytes.begin(), bytes.end())));
+}
+
+struct Page {
+    PageOptions options;
+    ReplayScript script;
+    std::optional<BakedGlyphs> glyphs;
+    std::unique_ptr<WebGlDevice> graphics;
+    std::unique_ptr<WebInputPlatform> inputPlatform;
+    std::unique_ptr<InputDevice> keyboard;
+    std::unique_ptr<ScriptInput> scripted;
+    SilentSound sound;
+    SilentMusic music;
+    BrowserPacer pacer;
+    std::unique_ptr<Services> services;
+    std::unique_ptr<Game> game;
+    FixedStepClock clock;
+    std::uint64_t steps = 0;
+    bool stopped = false;
+    std::string stateLine;
+};
+
+Page* page = nullptr;
+
+void runStep(Page& p) {
+    if (p.scripted) p.scripted->advance();
+    const Scene before = p.game->scene;
+    p.game->step();
+    ++p.steps;
+    // Leaving the game-over screen is when the rules write score.dat.
+    if (before == Scene::GameOver && p.game->scene != Scene::GameOver) keepScoreFile();
+}
+
+EM_BOOL onAnimationFrame(double now, void* /*user*/) {
+    Page& p = *page;
+    const std::int32_t due = p.clock.stepsDue(now);
+    for (std::int32_t i = 0; i < due && !p.stopped; ++i) {
+        runStep(p);
+        if (p.options.stopAfter && p.steps >= *p.options.stopAfter) p.stopped = true;
+    }
+    return p.stopped ? EM_FALSE : EM_TRUE;
+}
+
+EM_BOOL onVisibility(int /*eventType*/, const EmscriptenVisibilityChangeEvent* event, void* /*user*/) {
+    // Back from hidden: count steps afresh, so the game does not race through the time away.
+    if (!event->hidden) page->clock.resume();
+    return EM_FALSE;
+}
+
+// clang-format off
+// Shows a failure on the page in place of the game.
+EM_JS(void, reportFailure, (const char* text), {
+    if (window.gamePage) window.gamePage.fail(UTF8ToString(text));
+});
+
+// Tells the page that the game runs.
+EM_JS(void, reportStarted, (), {
+    if (window.gamePage) window.gamePage.started();
+});
+// clang-format on
+
+}  // namespace
+
+extern "C" {
+
+// The replay runner's state line of the game now, for tests and for looking at a run.
+EMSCRIPTEN_KEEPALIVE const char* web_state_line() {
+    if (!page || !page->game) return "";
+    page->stateLine = formatStateLine(page->steps, *page->game);
+    return page->stateLine.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double web_steps() { return page ? static_cast<double>(page->steps) : 0.0; }
+
+EMSCRIPTEN_KEEPALIVE int web_stopped() { return page && page->stopped ? 1 : 0; }
+
+// A touch area of the page pressed (down 1) or released (down 0).
+EMSCRIPTEN_KEEPALIVE void web_touch(int virtualKey, int down) {
+    if (page && page->inputPlatform) page->inputPlatform->touch(static_cast<std::uint32_t>(virtualKey), down != 0);
+}
+
+}  // extern "C"
+
+int main() {
+    page = new Page;
+    Page& p = *page;
+    p.options = parsePageOptions(browser_page::query());
+    if (p.options.script) {
+        std::istringstream text(*p.options.script);
+        if (const auto error = parseReplayScript(text, p.script)) {
+            const std::string message = "script line " + std::to_string(error->line) + ": " + error->message;
+            reportFailure(message.c_str());
+            return 1;
+        }
+    }
+    p.glyphs = BakedGlyphs::parse(readFile(kGlyphsPath));
+    if (!p.glyphs) {
+        reportFailure("The glyph file could not be read.");
+        return 1;
+    }
+    p.graphics = std::make_unique<WebGlDevice>("#canvas", *p.glyphs);
+    if (!p.graphics->ready()) {
+        reportFailure("This browser gave the page no WebGL.");
+        return 1;
+    }
+
+    // A fixed run listens to no key: its script (or nothing) is the input.
+    const bool fixedRun = p.options.seed || p.options.stopAfter || p.options.script;
+    p.inputPlatform = std::make_unique<WebInputPlatform>(!fixedRun);
+    p.keyboard = std::make_unique<InputDevice>(*p.inputPlatform);
+    p.keyboard->initialize(nullptr);
+    InputService* input = p.keyboard.get();
+    if (p.options.script) {
+        p.scripted = std::make_unique<ScriptInput>(p.script);
+        input = p.scripted.get();
+    }
+    p.services = std::make_unique<Services>(Services{*p.graphics, *p.graphics, *input, p.sound, p.music, p.pacer});
+
+    restoreScoreFile();
+    p.game = std::make_unique<Game>(*p.services, kScorePath);
+    std::uint32_t seed = browser_page::calendarSeconds();
+    if (p.options.script) seed = p.script.seed;
+    if (p.options.seed) seed = *p.options.seed;
+    p.game->random.seed(seed);
+    p.game->loadResources();
+
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
+    reportStarted();
+    return 0;
+}
