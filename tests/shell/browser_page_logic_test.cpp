@@ -1,0 +1,108 @@
+// The page's address options, and score.dat kept as a local storage value: the same bytes
+// round the trip, and a damaged value reads as no file at all.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "page_options.h"
+#include "score_file.h"
+#include "stored_score.h"
+
+namespace {
+
+TEST(PageOptions, ReadsSeedStopAndScript) {
+    const PageOptions all = parsePageOptions("?seed=42&stop=600&script=seed%203%0AJ+2%0A-%2010");
+    EXPECT_EQ(all.seed, 42u);
+    EXPECT_EQ(all.stopAfter, 600u);
+    EXPECT_EQ(all.script, "seed 3\nJ 2\n- 10");
+
+    const PageOptions none = parsePageOptions("");
+    EXPECT_FALSE(none.seed || none.stopAfter || none.script);
+
+    struct Case {
+        const char* query;
+        std::optional<std::uint32_t> seed;
+        std::optional<std::uint64_t> stop;
+    };
+    const Case cases[] = {
+        {"seed=4294967295", 4294967295u, std::nullopt},  // no leading '?'
+        {"?seed=4294967296", std::nullopt, std::nullopt},  // beyond 32 bits
+        {"?seed=-1&stop=12x", std::nullopt, std::nullopt},
+        {"?seed=&stop=", std::nullopt, std::nullopt},
+        {"?seed&stop=5", std::nullopt, 5u},
+        {"?other=1&stop=0&seed=7", 7u, 0u},
+        {"?%73eed=9", 9u, std::nullopt},  // escaped names are names too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const PageOptions options = parsePageOptions(c.query);
+        EXPECT_EQ(options.seed, c.seed);
+        EXPECT_EQ(options.stopAfter, c.stop);
+    }
+}
+
+TEST(PageOptions, PercentDecodingKeepsMalformedEscapes) {
+    EXPECT_EQ(percentDecode("a%20b+c"), "a b c");
+    EXPECT_EQ(percentDecode("%4a%4A"), "JJ");
+    EXPECT_EQ(percentDecode("100%"), "100%");
+    EXPECT_EQ(percentDecode("%2"), "%2");
+    EXPECT_EQ(percentDecode("%zz%"), "%zz%");
+    EXPECT_EQ(percentDecode("%00x"), std::string("\0x", 2));
+}
+
+class StoredScore : public testing::Test {
+protected:
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("stored-score-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".dat");
+
+    void TearDown() override { std::filesystem::remove(path); }
+
+    // What the game reads from a stored value: the page writes the file only when the value
+    // decodes.
+    ScoreRecord gameReads(const std::u16string& stored, ScoreRecord before) {
+        std::filesystem::remove(path);
+        if (const auto bytes = decodeStoredScore(stored)) std::ofstream(path, std::ios::binary) << *bytes;
+        scorefile::readIntoRecord(path.string(), before);
+        return before;
+    }
+};
+
+TEST_F(StoredScore, TheFileBytesRoundTheTripExactly) {
+    const ScoreRecord records[] = {{}, {123456789u, 0u, 17u}, {999999999u, 4294967295u, 4294967295u}};
+    for (const ScoreRecord& record : records) {
+        const std::string bytes = scorefile::formatScoreFile(record);
+        const std::u16string stored = encodeStoredScore(bytes);
+        EXPECT_EQ(stored.size(), bytes.size());
+        EXPECT_EQ(decodeStoredScore(stored), bytes);
+        EXPECT_EQ(gameReads(stored, ScoreRecord{}), record);
+    }
+    // Every byte value survives, not only the digits and line ends of a score file.
+    std::string allBytes;
+    for (int b = 0; b < 256; ++b) allBytes += static_cast<char>(b);
+    EXPECT_EQ(decodeStoredScore(encodeStoredScore(allBytes)), allBytes);
+}
+
+TEST_F(StoredScore, ADamagedValueReadsAsAMissingFile) {
+    const ScoreRecord held{5u, 6u, 7u};  // what the game held before reading
+    const std::string good = scorefile::formatScoreFile({1u, 2u, 3u});
+    std::u16string wide = encodeStoredScore(good);
+    wide[0] = u'\u3042';  // a character no byte can be
+    std::u16string tooLong(kMaxStoredScoreLength + 1, u'0');
+
+    EXPECT_EQ(decodeStoredScore(wide), std::nullopt);
+    EXPECT_EQ(decodeStoredScore(tooLong), std::nullopt);
+    EXPECT_TRUE(decodeStoredScore(std::u16string(kMaxStoredScoreLength, u'0')).has_value());
+
+    // As with no file: nothing read, and the check of what was held fails to zero.
+    EXPECT_EQ(gameReads(wide, held), ScoreRecord{});
+    EXPECT_EQ(gameReads(tooLong, held), ScoreRecord{});
+    // A value of bytes whose check does not match is the game's own rule's business.
+    std::u16string altered = encodeStoredScore(good);
+    altered[0] = u'9';
+    EXPECT_EQ(gameReads(altered, held), ScoreRecord{});
+}
+
+}  // namespace
