@@ -17,6 +17,9 @@ packages=(
     # ranking server: stores, HTTP library, the web server its CGI program is tested under,
     # the benchmark client and the browser that renders its page
     pkg-config libsqlite3-dev libpq-dev postgresql libcpp-httplib-dev lighttpd wrk chromium
+    # web build: the compiler, the font its glyphs are baked from (with Debian's Python
+    # modules that read and rasterise it), and the DevTools client of the browser tests
+    emscripten fonts-ipafont-gothic python3-fonttools python3-freetype python3-websocket
 )
 missing=()
 for p in "${packages[@]}"; do

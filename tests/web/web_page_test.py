@@ -1,0 +1,386 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the web build in headless Chromium, driven through its DevTools
+protocol. The site (build/web/play) is served on a free loopback port by the test itself.
+
+Cases:
+  title    the title screen's texts lie in the rectangles the Windows build clips them to,
+           and no request leaves the page's origin
+  play     Z starts a game, the arrows move the player, the game ends; the best record is
+           written to local storage as score.dat's bytes, survives a reload and shows on the
+           title; a damaged stored value reads as no record
+  picture  the canvas of a fixed run (?seed=S&stop=N&script=...) equals the reference
+           renderer's picture of the same frame (game-sim --picture)
+
+Exit status 77 (skipped) when the site, Chromium or Python's websocket module is missing.
+
+usage: web_page_test.py --site DIR --game-sim PATH --glyphs FILE --data DIR CASE"""
+import argparse
+import base64
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import urllib.parse
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools", "web"))
+
+SKIP = 77
+WIDTH, HEIGHT = 640, 480
+SMALL, LARGE = 16, 64
+
+# Scene numbers of the state line.
+PLAY, GAME_OVER, TITLE = 1, 2, 5
+
+# Keys as the DevTools protocol sends them: code, key, Windows virtual-key code.
+KEY_Z = ("KeyZ", "z", 0x5A)
+KEY_LEFT = ("ArrowLeft", "ArrowLeft", 0x25)
+KEY_RIGHT = ("ArrowRight", "ArrowRight", 0x27)
+
+# Reads the canvas through a 2D canvas, as RGBA bytes in base64.
+READ_CANVAS = """(() => {
+  const source = document.getElementById('canvas');
+  const copy = document.createElement('canvas');
+  copy.width = 640; copy.height = 480;
+  const context = copy.getContext('2d');
+  context.drawImage(source, 0, 0);
+  const data = context.getImageData(0, 0, 640, 480).data;
+  let text = '';
+  for (let i = 0; i < data.length; i += 8192) {
+    text += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
+  }
+  return btoa(text);
+})()"""
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def text_rect(x, y, byte_length, font_size):
+    """The rectangle a text is clipped to: half the font size per byte wide."""
+    return (x, y, x + ((byte_length * font_size) & 0xFFFFFFFF) // 2, y + font_size)
+
+
+def title_rects(texts, best_line_length):
+    return [
+        text_rect(50, 40, len(texts["kSubtitle"]), SMALL),
+        text_rect(20, 460, len(texts["kTitleNotice"]), SMALL),
+        text_rect(72, 302, best_line_length, SMALL),
+        text_rect(70, 300, best_line_length, SMALL),
+        text_rect(3, 113, len(texts["kTitle"]), LARGE),
+        text_rect(0, 110, len(texts["kTitle"]), LARGE),
+    ]
+
+
+def inside(rects, x, y):
+    return any(left <= x < right and top <= y < bottom for left, top, right, bottom in rects)
+
+
+def read_png_rgb(path):
+    """The pixels of an 8-bit RGB PNG without interlacing, as RGB bytes row by row."""
+    with open(path, "rb") as f:
+        data = f.read()
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG file")
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    check((width, height) == (WIDTH, HEIGHT), f"{path} is {width}x{height}")
+    check(depth == 8 and colour == 2 and interlace == 0, f"{path}: not 8-bit RGB")
+    raw = zlib.decompress(idat)
+    stride = width * 3
+    pixels = bytearray()
+    for y in range(height):
+        start = y * (stride + 1)
+        # The reference renderer's writer stores every row unfiltered.
+        check(raw[start] == 0, f"{path}: row {y} uses filter {raw[start]}")
+        pixels += raw[start + 1:start + 1 + stride]
+    return bytes(pixels)
+
+
+def pixel(rgb, x, y):
+    i = (y * WIDTH + x) * 3
+    return tuple(rgb[i:i + 3])
+
+
+class Session:
+    """A server of the site and a browser on it, ended in reverse order."""
+
+    def __init__(self, site):
+        import devtools
+        import serve_site
+        self.server = serve_site.make_server(site)
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+        self.origin = f"http://127.0.0.1:{self.server.server_address[1]}"
+        try:
+            self.browser = devtools.Browser(extra_flags=["--window-size=1100,900"])
+        except Exception:
+            self.server.shutdown()
+            self.server.server_close()
+            raise
+        self.browser.command("Page.enable")
+        self.browser.command("Network.enable")
+
+    def close(self):
+        self.browser.close()
+        self.server.shutdown()
+        self.server.server_close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def open(self, query=""):
+        self.browser.navigate(self.origin + "/" + query)
+        self.browser.wait_for("window.gamePage && window.gamePage.ready && Module._web_steps() > 0")
+
+    def state(self):
+        line = self.browser.evaluate("Module.UTF8ToString(Module._web_state_line())")
+        fields = line.split()
+        named = {}
+        i = 0
+        while i < len(fields):
+            name = fields[i]
+            values = []
+            i += 1
+            while i < len(fields) and not fields[i].isalpha():
+                values.append(int(fields[i]))
+                i += 1
+            named[name] = values
+        return named
+
+    def wait_state(self, predicate, what, timeout=60.0):
+        import time
+        deadline = time.monotonic() + timeout
+        while True:
+            state = self.state()
+            if predicate(state):
+                return state
+            if time.monotonic() > deadline:
+                raise Failure(f"timed out waiting for {what}; last state {state}")
+            time.sleep(0.05)
+
+    def wait_steps(self, count):
+        start = self.state()["step"][0]
+        return self.wait_state(lambda s: s["step"][0] >= start + count, f"{count} more steps")
+
+    def hold(self, key, steps):
+        """Holds a key for at least `steps` steps of the game."""
+        self.browser.key(*key, down=True)
+        self.wait_steps(steps)
+        self.browser.key(*key, down=False)
+        self.wait_steps(2)
+
+    def canvas(self):
+        """The canvas as RGB bytes row by row."""
+        rgba = base64.b64decode(self.browser.evaluate(READ_CANVAS))
+        check(len(rgba) == WIDTH * HEIGHT * 4, f"the canvas gave {len(rgba)} bytes")
+        rgb = bytearray(WIDTH * HEIGHT * 3)
+        for channel in range(3):
+            rgb[channel::3] = rgba[channel::4]
+        return bytes(rgb)
+
+    def foreign_requests(self):
+        urls = [e["params"]["request"]["url"] for e in self.browser.events
+                if e.get("method") == "Network.requestWillBeSent"]
+        check(urls, "no request was seen at all")
+        return [u for u in urls if not (u.startswith(self.origin + "/") or u.startswith("data:"))]
+
+
+def case_title(session, args):
+    from game_texts import read_texts
+    texts = read_texts(os.path.join(ROOT, "game", "rules", "texts.h"))
+    session.open()
+    session.wait_state(lambda s: s["step"][0] >= 2, "the title")
+    state = session.state()
+    check(state["scene"] == [TITLE], f"not the title: {state}")
+    picture = session.canvas()
+    best = state["best"]
+    best_line = f"HIGH-SCORE:{best[0]:06d}{best[1]:09d}  MAX CHAIN:{best[2]:03d}  "
+    rects = title_rects(texts, len(best_line))
+    lit_outside = [(x, y) for y in range(HEIGHT) for x in range(WIDTH)
+                   if pixel(picture, x, y) != (0, 0, 0) and not inside(rects, x, y)]
+    check(not lit_outside, f"{len(lit_outside)} lit pixels outside the text rectangles, "
+                           f"first {lit_outside[:5]}")
+    for rect in rects:
+        left, top, right, bottom = rect
+        lit = sum(1 for y in range(top, min(bottom, HEIGHT)) for x in range(left, min(right, WIDTH))
+                  if pixel(picture, x, y) != (0, 0, 0))
+        check(lit > 20, f"text rectangle {rect} holds only {lit} lit pixels")
+    # Some keys, so that anything a running game could fetch has had its chance.
+    session.hold(KEY_Z, 3)
+    session.wait_steps(30)
+    foreign = session.foreign_requests()
+    check(not foreign, f"requests left the origin: {foreign}")
+
+
+def game_sim_record(args):
+    """score.dat as the native rules write it after the demo game (which takes a bell)."""
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(ROOT, "tools", "replay", "demo.replay"), "rb") as script:
+            subprocess.run([args.game_sim], stdin=script, stdout=subprocess.DEVNULL, cwd=folder,
+                           check=True)
+        with open(os.path.join(folder, "score.dat"), "rb") as f:
+            return f.read()
+
+
+def stored_value(session):
+    return session.browser.evaluate("localStorage.getItem('score.dat')")
+
+
+def set_stored_value(session, text):
+    session.browser.evaluate(f"localStorage.setItem('score.dat', {text})")
+
+
+def case_play(session, args):
+    session.open()
+    session.wait_state(lambda s: s["scene"] == [TITLE] and s["step"][0] >= 2, "the title")
+    # The title takes the jump button once it has seen it released.
+    session.browser.key(*KEY_Z, down=True)
+    playing = session.wait_state(lambda s: s["scene"] == [PLAY], "play to start")
+    session.browser.key(*KEY_Z, down=False)
+    session.wait_steps(20)  # the player lands on the start platform
+
+    x_before = session.state()["player"][0]
+    session.hold(KEY_LEFT, 8)
+    x_left = session.state()["player"][0]
+    check(x_left < x_before, f"left did not move the player: {x_before} -> {x_left}")
+    session.hold(KEY_RIGHT, 8)
+    x_right = session.state()["player"][0]
+    check(x_right > x_left, f"right did not move the player: {x_left} -> {x_right}")
+
+    # Walk off the platforms until the game ends.
+    session.browser.key(*KEY_RIGHT, down=True)
+    over = session.wait_state(lambda s: s["scene"] == [GAME_OVER], "the game to end", timeout=120)
+    session.browser.key(*KEY_RIGHT, down=False)
+    check(over["step"][0] > playing["step"][0], "the game ended before it began")
+
+    # Leaving the game-over screen writes the record: score.dat's bytes, check value and all.
+    session.wait_steps(3)
+    session.hold(KEY_Z, 3)
+    session.wait_state(lambda s: s["scene"] == [TITLE], "the title after the game")
+    best = session.state()["best"]
+    stored = stored_value(session)
+    check(stored is not None, "nothing was stored")
+    numbers = [int(n) for n in stored.split("\r\n")]
+    check(numbers[:3] == [best[0], best[1], best[2]] and len(numbers) == 4 and
+          stored == "\r\n".join(str(n) for n in numbers),
+          f"stored {stored!r} for best {best}")
+
+    # A record the native game wrote, put in storage, is read after a reload, shown on the
+    # title, and written back unchanged after a game that does not beat it.
+    native = game_sim_record(args).decode("ascii")
+    native_numbers = [int(n) for n in native.split("\r\n")]
+    check(native_numbers[1] > 0, f"the demo game scored nothing: {native!r}")
+    set_stored_value(session, repr(native))
+    session.open()
+    state = session.wait_state(lambda s: s["scene"] == [TITLE] and s["step"][0] >= 2, "the title")
+    check(state["best"] == native_numbers[:3], f"reload shows {state['best']}, stored {native!r}")
+    session.browser.key(*KEY_Z, down=True)
+    session.wait_state(lambda s: s["scene"] == [PLAY], "play to start")
+    session.browser.key(*KEY_Z, down=False)
+    session.browser.key(*KEY_RIGHT, down=True)
+    session.wait_state(lambda s: s["scene"] == [GAME_OVER], "the game to end", timeout=120)
+    session.browser.key(*KEY_RIGHT, down=False)
+    session.wait_steps(3)
+    session.hold(KEY_Z, 3)
+    session.wait_state(lambda s: s["scene"] == [TITLE], "the title after the game")
+    check(stored_value(session) == native, f"the record became {stored_value(session)!r}")
+
+    # A damaged value reads as no file: the title shows zeros and the page keeps running.
+    set_stored_value(session, repr("\u3042" + native))
+    session.open()
+    state = session.wait_state(lambda s: s["scene"] == [TITLE] and s["step"][0] >= 2, "the title")
+    check(state["best"] == [0, 0, 0], f"a damaged value gave {state['best']}")
+
+
+PICTURE_RUNS = [
+    # (seed, buttons script, frames to compare)
+    (1, "- 2\nJ 2\n- 20\nR 30\nLJ 10\n- 40\n", (1, 30, 90)),
+    (7, "- 2\nJ 2\n- 30\nR 30\n", (45, 75)),
+    (20261217, "- 3\nJ 1\n- 10\nRJ 12\n- 8\nL 40\n", (60, 140)),
+]
+
+
+def case_picture(session, args):
+    mismatches = []
+    with tempfile.TemporaryDirectory() as folder:
+        for seed, buttons, frames in PICTURE_RUNS:
+            script = f"seed {seed}\n{buttons}"
+            for frame in frames:
+                out = os.path.join(folder, f"{seed}-{frame}.png")
+                subprocess.run([args.game_sim, "--picture", str(frame), out, "--data", args.data,
+                                "--glyphs", args.glyphs], input=script.encode(), cwd=folder,
+                               check=True)
+                expected = read_png_rgb(out)
+                query = f"?stop={frame}&script={urllib.parse.quote(script)}"
+                session.browser.navigate(session.origin + "/" + query)
+                session.browser.wait_for("window.gamePage && window.gamePage.ready && "
+                                         "Module._web_stopped()")
+                actual = session.canvas()
+                if actual == expected:
+                    continue
+                differing = [(x, y, pixel(actual, x, y), pixel(expected, x, y))
+                             for y in range(HEIGHT) for x in range(WIDTH)
+                             if pixel(actual, x, y) != pixel(expected, x, y)]
+                if differing:
+                    mismatches.append(f"seed {seed} frame {frame}: {len(differing)} pixels differ, "
+                                      f"first {differing[:4]}")
+    check(not mismatches, "; ".join(mismatches))
+
+
+CASES = {"title": case_title, "play": case_play, "picture": case_picture}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--game-sim", required=True)
+    parser.add_argument("--glyphs", required=True)
+    parser.add_argument("--data", required=True)
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+
+    if not os.path.isfile(os.path.join(args.site, "game.js")):
+        print(f"SKIP: no web build in {args.site} (cmake --preset web && cmake --build --preset web)")
+        return SKIP
+    sys.path.insert(0, HERE)
+    try:
+        import devtools  # noqa: F401 - needs the websocket module
+    except ImportError as error:
+        print(f"SKIP: {error}")
+        return SKIP
+    if devtools.find_chromium() is None:
+        print("SKIP: no Chromium")
+        return SKIP
+    with Session(args.site) as session:
+        try:
+            CASES[args.case](session, args)
+        except Failure as failure:
+            print(f"FAIL: {failure}")
+            return 1
+    print(f"PASS: {args.case}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
