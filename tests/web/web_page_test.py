@@ -8,6 +8,7 @@ Cases:
   play     Z starts a game, the arrows move the player, the game ends; the best record is
            written to local storage as score.dat's bytes, survives a reload and shows on the
            title; a damaged stored value reads as no record
+  touch    on a touch screen the on-screen jump area starts a game and the left area moves
   picture  the canvas of a fixed run (?seed=S&stop=N&script=...) equals the reference
            renderer's picture of the same frame (game-sim --picture)
 
@@ -313,6 +314,34 @@ def case_play(session, args):
     check(state["best"] == [0, 0, 0], f"a damaged value gave {state['best']}")
 
 
+def touch(session, x, y, down):
+    session.browser.command("Input.dispatchTouchEvent", type="touchStart" if down else "touchEnd",
+                            touchPoints=[{"x": x, "y": y}] if down else [])
+
+
+def case_touch(session, args):
+    session.browser.command("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+    session.open()
+    session.wait_state(lambda s: s["scene"] == [TITLE] and s["step"][0] >= 2, "the title")
+    width, height = session.browser.evaluate("[innerWidth, innerHeight]")
+    bottom = height * 0.9
+    # The first touch shows the on-screen areas.
+    touch(session, width * 0.5, height * 0.3, True)
+    touch(session, width * 0.5, height * 0.3, False)
+    session.browser.wait_for("document.body.classList.contains('touch')")
+    touch(session, width * 0.75, bottom, True)  # jump: starts the game
+    session.wait_state(lambda s: s["scene"] == [PLAY], "a touch of the jump area to start play")
+    touch(session, width * 0.75, bottom, False)
+    session.wait_steps(20)
+    x_before = session.state()["player"][0]
+    touch(session, width * 0.1, bottom, True)  # left
+    session.wait_steps(8)
+    touch(session, width * 0.1, bottom, False)
+    session.wait_steps(2)
+    x_after = session.state()["player"][0]
+    check(x_after < x_before, f"the left area did not move the player: {x_before} -> {x_after}")
+
+
 PICTURE_RUNS = [
     # (seed, buttons script, frames to compare)
     (1, "- 2\nJ 2\n- 20\nR 30\nLJ 10\n- 40\n", (1, 30, 90)),
@@ -348,7 +377,7 @@ def case_picture(session, args):
     check(not mismatches, "; ".join(mismatches))
 
 
-CASES = {"title": case_title, "play": case_play, "picture": case_picture}
+CASES = {"title": case_title, "play": case_play, "touch": case_touch, "picture": case_picture}
 
 
 def main():
