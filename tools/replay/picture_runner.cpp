@@ -3,6 +3,7 @@
 #include "game.h"
 #include "recording_services.h"
 #include "reference_renderer.h"
+#include "script_cursor.h"
 
 std::vector<std::uint32_t> renderFrame(const ReplayScript& script, std::uint64_t frame,
                                        const std::string& dataRoot, const BakedGlyphs* glyphs,
@@ -15,19 +16,11 @@ std::vector<std::uint32_t> renderFrame(const ReplayScript& script, std::uint64_t
     game.random.seed(script.seed);
     game.loadResources();
 
-    std::uint64_t done = 0;
-    auto next = script.steps.begin();
-    std::uint32_t leftInRun = next != script.steps.end() ? next->count : 0;
-    while (done < frame) {
-        std::uint32_t held = 0;
-        if (next != script.steps.end()) {
-            held = next->heldMask;
-            if (--leftInRun == 0 && ++next != script.steps.end()) leftInRun = next->count;
-        }
-        recording.input.setHeld(held);
+    ScriptCursor cursor(script);
+    for (std::uint64_t done = 0; done < frame; ++done) {
+        recording.input.setHeld(cursor.next());
         game.step();
         recording.log.take();  // the call lines are not wanted here
-        ++done;
     }
     return renderer.pixels();
 }

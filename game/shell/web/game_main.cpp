@@ -26,6 +26,7 @@
 #include "page_options.h"
 #include "replay_runner.h"
 #include "replay_script.h"
+#include "script_cursor.h"
 #include "silent_audio.h"
 #include "stored_score.h"
 #include "web_input_platform.h"
@@ -47,26 +48,16 @@ public:
 // The buttons of a replay script, step by step; nothing is held after its end.
 class ScriptInput final : public InputService {
 public:
-    explicit ScriptInput(const ReplayScript& script) : script_(script) {
-        next_ = script_.steps.begin();
-        left_ = next_ != script_.steps.end() ? next_->count : 0;
-    }
+    explicit ScriptInput(const ReplayScript& script) : cursor_(script) {}
     // Moves to the buttons of the next step.
-    void advance() {
-        held_ = 0;
-        if (next_ == script_.steps.end()) return;
-        held_ = next_->heldMask;
-        if (--left_ == 0 && ++next_ != script_.steps.end()) left_ = next_->count;
-    }
+    void advance() { held_ = cursor_.next(); }
     void poll(std::int32_t /*joystick*/) override {}
     std::int32_t isPressed(std::int32_t button, std::int32_t /*keySet*/) override {
         return button >= 0 && button < 32 && ((held_ >> button) & 1u) != 0 ? 1 : 0;
     }
 
 private:
-    const ReplayScript& script_;
-    std::vector<ScriptStep>::const_iterator next_;
-    std::uint32_t left_ = 0;
+    ScriptCursor cursor_;
     std::uint32_t held_ = 0;
 };
 
