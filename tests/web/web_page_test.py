@@ -23,6 +23,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import urllib.parse
 import zlib
 
@@ -170,7 +171,6 @@ class Session:
         return named
 
     def wait_state(self, predicate, what, timeout=60.0):
-        import time
         deadline = time.monotonic() + timeout
         while True:
             state = self.state()
@@ -210,9 +210,11 @@ class Session:
 def case_title(session, args):
     from game_texts import read_texts
     texts = read_texts(os.path.join(ROOT, "game", "rules", "texts.h"))
+    started = time.monotonic()
     session.open()
-    session.wait_state(lambda s: s["step"][0] >= 2, "the title")
-    state = session.state()
+    state = session.wait_state(lambda s: s["step"][0] >= 1, "the title")
+    # A figure for people to read, not a limit: the machine may be busy with other work.
+    print(f"navigation to the title drawn: {time.monotonic() - started:.2f} s")
     check(state["scene"] == [TITLE], f"not the title: {state}")
     picture = session.canvas()
     best = state["best"]
