@@ -254,8 +254,12 @@ def set_stored_value(session, text):
     session.browser.evaluate(f"localStorage.setItem('score.dat', {text})")
 
 
+# A seed of the generator for the games played by hand, so that they repeat.
+PLAY_SEED = "?seed=7"
+
+
 def case_play(session, args):
-    session.open()
+    session.open(PLAY_SEED)
     session.wait_state(lambda s: s["scene"] == [TITLE] and s["step"][0] >= 2, "the title")
     # The title takes the jump button once it has seen it released.
     session.browser.key(*KEY_Z, down=True)
@@ -295,7 +299,7 @@ def case_play(session, args):
     native_numbers = [int(n) for n in native.split("\r\n")]
     check(native_numbers[1] > 0, f"the demo game scored nothing: {native!r}")
     set_stored_value(session, repr(native))
-    session.open()
+    session.open(PLAY_SEED)
     state = session.wait_state(lambda s: s["scene"] == [TITLE] and s["step"][0] >= 2, "the title")
     check(state["best"] == native_numbers[:3], f"reload shows {state['best']}, stored {native!r}")
     session.browser.key(*KEY_Z, down=True)
@@ -323,7 +327,7 @@ def touch(session, x, y, down):
 
 def case_touch(session, args):
     session.browser.command("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
-    session.open()
+    session.open(PLAY_SEED)
     session.wait_state(lambda s: s["scene"] == [TITLE] and s["step"][0] >= 2, "the title")
     width, height = session.browser.evaluate("[innerWidth, innerHeight]")
     bottom = height * 0.9

@@ -4,7 +4,8 @@
 // of the rules that frame runs, so the game runs at 60 steps a second on any display.
 //
 // The address may fix a run for tests: ?seed=S (the generator's seed), &stop=N (the loop
-// ends after step N) and &script=TEXT (a replay script in place of the keyboard).
+// ends after step N, no key is listened to) and &script=TEXT (a replay script in place of the
+// keyboard).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -184,8 +185,9 @@ int main() {
         return 1;
     }
 
-    // A fixed run listens to no key: its script (or nothing) is the input.
-    const bool fixedRun = p.options.seed || p.options.stopAfter || p.options.script;
+    // A run that stops, or follows a script, listens to no key: its script (or nothing) is
+    // the input. A seed alone only fixes the generator, for a repeatable game by hand.
+    const bool fixedRun = p.options.stopAfter || p.options.script;
     p.inputPlatform = std::make_unique<WebInputPlatform>(!fixedRun);
     p.keyboard = std::make_unique<InputDevice>(*p.inputPlatform);
     p.keyboard->initialize(nullptr);
