@@ -4,7 +4,8 @@ protocol. The site (build/web/play) is served on a free loopback port by the tes
 
 Cases:
   title    the title screen's texts lie in the rectangles the Windows build clips them to,
-           and no request leaves the page's origin
+           the picture is scaled by whole factors where they fit, and no request leaves the
+           page's origin
   play     Z starts a game, the arrows move the player, the game ends; the best record is
            written to local storage as score.dat's bytes, survives a reload and shows on the
            title; a damaged stored value reads as no record
@@ -229,6 +230,28 @@ def case_title(session, args):
         lit = sum(1 for y in range(top, min(bottom, HEIGHT)) for x in range(left, min(right, WIDTH))
                   if pixel(picture, x, y) != (0, 0, 0))
         check(lit > 20, f"text rectangle {rect} holds only {lit} lit pixels")
+    # The picture is scaled by whole factors where one fits, else down to fit, never stretched.
+    def fits(width, height, whole, size):
+        shown_width, shown_height, bar_height = size
+        if whole:
+            return (shown_width, shown_height) == (640 * whole, 480 * whole)
+        return (shown_width <= width and shown_height <= height - bar_height + 1 and
+                abs(shown_width * 3 - shown_height * 4) <= 4 and shown_width < 640)
+
+    for width, height, whole in ((1400, 1150, 2), (1100, 900, 1), (2600, 2100, 4), (500, 420, None)):
+        session.browser.command("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                                deviceScaleFactor=1, mobile=False)
+        size = None
+        deadline = time.monotonic() + 10  # the resize event arrives a little later
+        while time.monotonic() < deadline and not (size and fits(width, height, whole, size)):
+            time.sleep(0.05)
+            size = session.browser.evaluate(
+                "(() => { const r = canvas.getBoundingClientRect(); "
+                "return [r.width, r.height, document.getElementById('bar').offsetHeight]; })()")
+        check(fits(width, height, whole, size),
+              f"a {width}x{height} window shows the picture at {size[0]}x{size[1]}")
+    session.browser.command("Emulation.clearDeviceMetricsOverride")
+
     # Some keys, so that anything a running game could fetch has had its chance.
     session.hold(KEY_Z, 3)
     session.wait_steps(30)
