@@ -9,7 +9,6 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -22,64 +21,24 @@
 #include "browser_page.h"
 #include "fixed_step_clock.h"
 #include "game.h"
-#include "input_button.h"
 #include "input_device.h"
 #include "page_options.h"
 #include "replay_runner.h"
 #include "replay_script.h"
-#include "script_cursor.h"
+#include "run_services.h"
+#include "score_storage.h"
 #include "silent_audio.h"
-#include "stored_score.h"
 #include "web_input_platform.h"
 #include "webgl_device.h"
 
 namespace {
 
 constexpr const char* kScorePath = "score.dat";
-constexpr const char* kStorageKey = "score.dat";
 constexpr const char* kGlyphsPath = "glyphs.bin";
-
-// The rules' pacer: the fixed-step clock outside the rules already decides when a step runs.
-class BrowserPacer final : public PacerService {
-public:
-    std::int32_t waitNextFrame(std::int32_t /*fps*/) override { return 0; }
-    void restart() override {}
-};
-
-// The buttons of a replay script, step by step; nothing is held after its end.
-class ScriptInput final : public InputService {
-public:
-    explicit ScriptInput(const ReplayScript& script) : cursor_(script) {}
-    // Moves to the buttons of the next step.
-    void advance() { held_ = cursor_.next(); }
-    void poll(std::int32_t /*joystick*/) override {}
-    std::int32_t isPressed(std::int32_t button, std::int32_t /*keySet*/) override {
-        return button >= 0 && button < 32 && ((held_ >> button) & 1u) != 0 ? 1 : 0;
-    }
-
-private:
-    ScriptCursor cursor_;
-    std::uint32_t held_ = 0;
-};
 
 std::vector<std::uint8_t> readFile(const char* path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Local storage to score.dat in the page's file system: a damaged value leaves no file.
-void restoreScoreFile() {
-    std::remove(kScorePath);
-    const auto stored = browser_page::readStorage(kStorageKey);
-    if (!stored) return;
-    const auto bytes = decodeStoredScore(*stored);
-    if (!bytes) return;
-    std::ofstream(kScorePath, std::ios::binary) << *bytes;
-}
-
-void keepScoreFile() {
-    const std::vector<std::uint8_t> bytes = readFile(kScorePath);
-    browser_page::writeStorage(kStorageKey, encodeStoredScore(std::string(bytes.begin(), bytes.end())));
 }
 
 struct Page {
@@ -109,7 +68,7 @@ void runStep(Page& p) {
     p.game->step();
     ++p.steps;
     // Leaving the game-over screen is when the rules write score.dat.
-    if (before == Scene::GameOver && p.game->scene != Scene::GameOver) keepScoreFile();
+    if (before == Scene::GameOver && p.game->scene != Scene::GameOver) score_storage::keep(kScorePath);
 }
 
 EM_BOOL onAnimationFrame(double now, void* /*user*/) {
@@ -198,7 +157,7 @@ int main() {
     }
     p.services = std::make_unique<Services>(Services{*p.graphics, *p.graphics, *input, p.sound, p.music, p.pacer});
 
-    restoreScoreFile();
+    score_storage::restore(kScorePath);
     p.game = std::make_unique<Game>(*p.services, kScorePath);
     std::uint32_t seed = browser_page::calendarSeconds();
     if (p.options.script) seed = p.script.seed;
