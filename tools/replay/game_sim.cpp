@@ -1,30 +1,103 @@
 // game-sim: the headless replay runner. Reads a replay script from standard input, runs the
 // real game rules and score file in the current directory against recording services, and
-// prints the state after every step (with --calls, also every service call).
+// prints the state after every step (with --calls, also every service call). Like the game, it
+// keeps the replay of a game that sets a new best score as score.rep beside score.dat.
+//   --write-replay FILE  also writes the replay of the first game the script plays to FILE
+//   --replay FILE        re-plays a replay file instead and prints the record it proves
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
 
+#include "replay_file.h"
 #include "replay_runner.h"
 #include "replay_script.h"
+#include "replay_verifier.h"
+#include "score_file.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: game-sim [--calls] [--write-replay FILE] < SCRIPT\n"
+                 "       game-sim --replay FILE\n");
+    return 2;
+}
+
+// Prints the record a replay file proves; status 1 with the reason when it is refused.
+int replayFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "game-sim: cannot read %s\n", path.c_str());
+        return 1;
+    }
+    std::string bytes;
+    // Never more than the largest replay and one byte: enough to know it is too large.
+    bytes.resize(scorefile::kMaxReplayBytes + 1);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    const VerifyResult result = verifyReplayFile(bytes);
+    if (!result.outcome) {
+        std::fprintf(stderr, "game-sim: replay refused: %s\n", result.refusal.c_str());
+        return 1;
+    }
+    const ReplayOutcome& o = *result.outcome;
+    std::printf("record %06u%09u chain %u level %u frames %u\n", o.record.scoreHigh,
+                o.record.scoreLow, o.record.maxChain, o.level, o.frames);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+bool writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     bool withCalls = false;
+    std::optional<std::string> writeReplayPath;
+    std::optional<std::string> replayPath;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--calls") == 0) {
             withCalls = true;
+        } else if (std::strcmp(argv[i], "--write-replay") == 0 && i + 1 < argc) {
+            writeReplayPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--replay") == 0 && i + 1 < argc) {
+            replayPath = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: game-sim [--calls] < SCRIPT\n");
-            return 2;
+            return usage();
         }
     }
+    if (replayPath) {
+        if (withCalls || writeReplayPath) return usage();
+        return replayFile(*replayPath);
+    }
+
     std::ios::sync_with_stdio(false);
     ReplayScript script;
     if (const auto error = parseReplayScript(std::cin, script)) {
         std::fprintf(stderr, "game-sim: line %d: %s\n", error->line, error->message.c_str());
         return 2;
     }
-    runReplay(script, withCalls, "score.dat", std::cout);
+    const std::optional<scorefile::Replay> firstGame =
+        runReplay(script, withCalls, scorefile::kFileName, std::cout);
     std::cout.flush();
-    return std::cout ? 0 : 1;
+    if (!std::cout) return 1;
+    if (writeReplayPath) {
+        if (!firstGame) {
+            std::fprintf(stderr, "game-sim: the script plays no game to its game over\n");
+            return 1;
+        }
+        if (!writeBytes(*writeReplayPath, scorefile::encodeReplay(*firstGame))) {
+            std::fprintf(stderr, "game-sim: cannot write %s\n", writeReplayPath->c_str());
+            return 1;
+        }
+    }
+    return 0;
 }
