@@ -16,6 +16,24 @@ namespace {
 
 using scorefile::Replay;
 
+// Reports the first differing line rather than the whole of two long texts.
+void expectSameLines(const std::string& got, const std::string& want) {
+    std::size_t at = 0;
+    int line = 1;
+    while (at < got.size() && at < want.size() && got[at] == want[at]) {
+        if (got[at] == '\n') ++line;
+        ++at;
+    }
+    if (at == got.size() && at == want.size()) return;
+    const auto lineOf = [at](const std::string& text) {
+        const std::size_t start = text.rfind('\n', at == 0 ? 0 : at - 1);
+        const std::size_t from = start == std::string::npos ? 0 : start + 1;
+        return text.substr(from, text.find('\n', from) - from);
+    };
+    ADD_FAILURE() << "first difference at line " << line << ":\n  got  " << lineOf(got)
+                  << "\n  want " << lineOf(want);
+}
+
 // Games of several sessions, two of them several games long so that counters carried from
 // one game into the next are part of what the replays must hold.
 const std::vector<PlayedGame>& playedGames() {
@@ -69,8 +87,28 @@ TEST(ReplayVerifier, TheRePlayMakesTheGamesServiceCalls) {
             rec.input.setHeld(heldMaskOf(run.buttons));
             for (std::uint32_t i = 0; i < run.frames; ++i) replayed.step();
         }
-        EXPECT_EQ(rec.log.take(), game.calls);
+        expectSameLines(rec.log.take(), game.calls);
     }
+}
+
+TEST(ReplayVerifier, TheStartCarriesEveryCounterANewGameKeeps) {
+    RecordingServices rec;
+    Game played(rec.services, "");
+    played.random.seed(0x12345678u);
+    played.player.jumpTick = 0;
+    played.player.jumpHeldFrames = 17;
+    played.player.animTick = 4;
+    played.player.animFrame = 3;
+    const scorefile::ReplayStart start = replayStartOf(played);
+
+    Game replayed(rec.services, "");
+    enterReplayStart(replayed, start);
+    EXPECT_EQ(replayed.scene, Scene::StartOfPlay);
+    EXPECT_EQ(replayed.random.state(), 0x12345678u);
+    EXPECT_EQ(replayed.player.jumpTick, 0);
+    EXPECT_NE(replayed.player.jumpHeldFrames, 0);
+    EXPECT_EQ(replayed.player.animTick, 4);
+    EXPECT_EQ(replayed.player.animFrame, 3);
 }
 
 TEST(ReplayVerifier, EveryChangedByteIsRefused) {
