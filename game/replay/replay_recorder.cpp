@@ -54,8 +54,11 @@ std::int32_t ReplayRecorder::step(Game& game) {
         }
         lastGame_ = std::exchange(current_, std::nullopt);
     }
-    if (before == Scene::GameOver && game.scene == Scene::LoadResources && lastGame_) {
-        lastKeep_ = scorefile::keepBestReplay(scoreFilePath_, bestBefore, *lastGame_, files_);
+    if (before == Scene::GameOver && game.scene == Scene::LoadResources) {
+        lastKeep_.reset();
+        if (lastGame_) {
+            lastKeep_ = scorefile::keepBestReplay(scoreFilePath_, bestBefore, *lastGame_, files_);
+        }
     }
     return late;
 }

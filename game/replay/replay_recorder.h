@@ -33,7 +33,8 @@ public:
     // The replay of the last game played to its game over; none before the first, nor for a
     // game longer than any replay may be.
     const std::optional<scorefile::Replay>& lastGame() const { return lastGame_; }
-    // What became of score.rep when the game-over screen was last left.
+    // What became of score.rep when the game-over screen was last left; none when that game
+    // had no replay.
     std::optional<scorefile::KeepResult> lastKeep() const { return lastKeep_; }
 
 private:
