@@ -64,7 +64,7 @@ TEST(ReplayRecorder, NothingIsKeptBeforeTheGameOverScreenIsLeft) {
     RecordedSession session(5);
     EXPECT_FALSE(session.recorder.lastGame());
     HumanLikeInput input(3);
-    const PlayedGame played = session.playGame(input, false);
+    session.playGame(input, false);
     ASSERT_TRUE(session.recorder.lastGame());
     EXPECT_FALSE(session.recorder.lastKeep());
     EXPECT_FALSE(std::filesystem::exists(session.dir.file("score.dat")));
