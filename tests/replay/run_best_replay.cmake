@@ -1,7 +1,8 @@
 # game-sim end to end with replays, in a fresh directory: a script's game sets a new best, so
 # score.rep appears beside score.dat; `--replay score.rep` must print exactly the record of
 # score.dat; `--write-replay` must write that same game; a damaged replay must be refused with
-# status 1 and a reason on standard error.
+# status 1 and a reason on standard error; `--write-replay` with NO_GAME_SCRIPT, which ends no
+# game, must fail with status 1 and write nothing.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
@@ -69,3 +70,9 @@ if(NOT out STREQUAL "" OR NOT err MATCHES "refused: .*after the end")
     message(FATAL_ERROR "a padded replay must be refused with its reason, got '${out}' '${err}'")
 endif()
 run_game_sim(1 --replay missing.rep)
+
+set(SCRIPT ${NO_GAME_SCRIPT})
+run_game_sim(1 --write-replay none.rep)
+if(EXISTS ${WORK_DIR}/none.rep OR NOT err MATCHES "no game")
+    message(FATAL_ERROR "a script without a game over must write no replay: '${err}'")
+endif()
