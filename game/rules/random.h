@@ -7,6 +7,8 @@
 class Random {
 public:
     void seed(std::uint32_t value) { state_ = value; }
+    // The whole state: seeding with it continues the same sequence (what a replay records).
+    std::uint32_t state() const { return state_; }
 
     // 0 to 32767: bits 16 to 30 of the next state.
     std::int32_t next() {

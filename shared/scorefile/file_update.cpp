@@ -61,7 +61,7 @@ bool writeInPlace(FileLayer& files, const std::string& path, std::string_view by
 std::string temporaryPathFor(const std::string& path) { return path + ".tmp"; }
 
 bool updateFile(FileLayer& files, const std::string& path,
-                std::span<const std::string_view> pieces) {
+                std::span<const std::string_view> pieces, WhenBusy whenBusy) {
     const std::string temporary = temporaryPathFor(path);
     if (!writeNewFile(files, temporary, pieces)) {
         files.remove(temporary);
@@ -73,7 +73,8 @@ bool updateFile(FileLayer& files, const std::string& path,
         result = files.replace(temporary, path);
     }
     if (result == ReplaceResult::Replaced) return true;
-    const bool written = result == ReplaceResult::Busy && writeInPlace(files, path, joined(pieces));
+    const bool written = result == ReplaceResult::Busy && whenBusy == WhenBusy::WriteInPlace &&
+                         writeInPlace(files, path, joined(pieces));
     files.remove(temporary);
     return written;
 }

@@ -109,7 +109,7 @@ bool writeScoreFile(const std::string& path, const ScoreRecord& record, FileLaye
         rest.remove_prefix(end);
     }
     lines[3] = rest;
-    return updateFile(files, path, lines);
+    return updateFile(files, path, lines, WhenBusy::WriteInPlace);
 }
 
 }  // namespace scorefile

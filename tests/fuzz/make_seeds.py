@@ -3,6 +3,7 @@
 corpus/<target>/. Run it again after changing a seed; the files are kept in the repository."""
 import os
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -16,6 +17,35 @@ def check(high, low, chain):
 
 def score_file(high, low, chain, line_end=b"\r\n"):
     return line_end.join(str(n).encode() for n in (high, low, chain, check(high, low, chain)))
+
+
+# Replay files (shared/scorefile/replay_file.h): header, runs, CRC-32.
+RULES_VERSION = 1
+
+
+def replay_run(buttons, frames):
+    rest = frames - 1
+    first = buttons | ((rest & 0x0F) << 3)
+    rest >>= 4
+    out = bytearray([first | (0x80 if rest else 0)])
+    while rest:
+        byte = rest & 0x7F
+        rest >>= 7
+        out.append(byte | (0x80 if rest else 0))
+    return bytes(out)
+
+
+def replay(runs, state=1, carried=(2, 0, 0, 0), record=(0, 0, 0), level=1):
+    body = b"".join(replay_run(b, n) for b, n in runs)
+    frames = sum(n for _, n in runs)
+    data = (b"GRPL" + struct.pack("<HHI4BI", 1, RULES_VERSION, state, *carried, frames)
+            + struct.pack("<4I", *record, level) + struct.pack("<I", len(body)) + body)
+    return data + struct.pack("<I", zlib.crc32(data))
+
+
+# A recorded game of 135 frames that takes one bell and ends by falling (seed 1).
+FALLING_GAME = [(0, 6), (5, 6), (1, 6), (0, 12), (4, 6), (2, 6), (6, 6), (5, 6), (6, 12), (0, 12),
+                (6, 6), (0, 6), (2, 12), (0, 6), (4, 6), (2, 6), (6, 12), (1, 3)]
 
 
 def chunk(tag, body):
@@ -107,6 +137,12 @@ SEEDS = {
         "record.dat": score_file(0, 1234, 12),
         "large_lf.dat": score_file(4294967295, 999999999, 65535, b"\n") + b"\n",
         "three_numbers.dat": b"1\r\n2\r\n3",
+    },
+    "replay_file": {
+        "falling_game.rep": replay(FALLING_GAME, record=(0, 1, 1)),
+        "long_runs.rep": replay([(0, 17), (7, 2049), (4, 262145)], state=0xDEADBEEF,
+                                carried=(1, 1, 5, 3), record=(12, 345678901, 250), level=99),
+        "one_frame.rep": replay([(2, 1)], state=123456789, carried=(0, 0, 2, 1)),
     },
     "ini": {
         # section and key (each ended by a backslash and a letter), then the text of config.ini

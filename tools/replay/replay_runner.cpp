@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "recording_services.h"
+#include "replay_recorder.h"
 
 std::string formatStateLine(std::uint64_t step, const Game& game) {
     const Player& p = game.player;
@@ -38,11 +39,15 @@ std::string formatObjectLines(const Game& game) {
     return lines;
 }
 
-void runReplay(const ReplayScript& script, bool withCalls, const std::string& scoreFilePath,
-               std::ostream& out) {
+std::optional<scorefile::Replay> runReplay(const ReplayScript& script, bool withCalls,
+                                           const std::string& scoreFilePath, std::ostream& out) {
     RecordingServices recording;
-    Game game(recording.services, scoreFilePath);
+    ReplayRecorder recorder(recording.input, scoreFilePath);
+    Services recorded{recording.graphics, recording.textures, recorder.input(),
+                      recording.sound,    recording.music,    recording.pacer};
+    Game game(recorded, scoreFilePath);
     game.random.seed(script.seed);
+    std::optional<scorefile::Replay> firstGame;
 
     std::uint64_t stepNumber = 0;
     const auto report = [&] {
@@ -56,10 +61,12 @@ void runReplay(const ReplayScript& script, bool withCalls, const std::string& sc
     for (const ScriptStep& step : script.steps) {
         recording.input.setHeld(step.heldMask);
         for (std::uint32_t i = 0; i < step.count; ++i) {
-            game.step();
+            recorder.step(game);
+            if (!firstGame && recorder.lastGame()) firstGame = recorder.lastGame();
             ++stepNumber;
             report();
         }
     }
     out << formatObjectLines(game);
+    return firstGame;
 }

@@ -3,10 +3,12 @@
 // service calls of that step, then one line per world object.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "game.h"
+#include "replay_file.h"
 #include "replay_script.h"
 
 // One state line, without its line end.
@@ -14,6 +16,9 @@ std::string formatStateLine(std::uint64_t step, const Game& game);
 // The object lines of both lists, each with its line end.
 std::string formatObjectLines(const Game& game);
 
-// Runs `script` with score.dat at `scoreFilePath` and writes the report to `out`.
-void runReplay(const ReplayScript& script, bool withCalls, const std::string& scoreFilePath,
+// Runs `script` with score.dat at `scoreFilePath` and writes the report to `out`. Every game
+// is recorded, and the replay of a game that sets a new best score is kept beside score.dat
+// as the game keeps it. Returns the replay of the first game the script plays to its game
+// over, if any.
+std::optional<scorefile::Replay> runReplay(const ReplayScript& script, bool withCalls, const std::string& scoreFilePath,
                std::ostream& out);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game.h"
+#include "game_snapshot.h"
 #include "recording_services.h"
 
 namespace {
@@ -21,32 +22,6 @@ constexpr int kFramesPerChoice = 6;
 constexpr int kMaxChoices = 90;
 constexpr long kNodeBudget = 200000;
 const std::uint32_t kChoices[] = {0, 1, 2, 16, 17, 18};
-
-struct Snapshot {
-    Scene scene;
-    std::int32_t level;
-    std::int32_t frameCounter;
-    ScoreRecord best;
-    Player player;
-    WorldList blocks;
-    WorldList bells;
-    Random random;
-};
-
-Snapshot save(const Game& g) {
-    return {g.scene, g.level, g.frameCounter, g.best, g.player, g.blocks, g.bells, g.random};
-}
-
-void restore(Game& g, const Snapshot& s) {
-    g.scene = s.scene;
-    g.level = s.level;
-    g.frameCounter = s.frameCounter;
-    g.best = s.best;
-    g.player = s.player;
-    g.blocks = s.blocks;
-    g.bells = s.bells;
-    g.random = s.random;
-}
 
 enum class Outcome { Going, Reached, Dead };
 
@@ -97,11 +72,11 @@ struct Search {
         Outcome outcome;
         int frames;
         std::int64_t distance;
-        Snapshot after;
+        GameSnapshot after;
     };
 
-    Trial tryChoice(const Snapshot& start, std::uint32_t held) {
-        restore(game, start);
+    Trial tryChoice(const GameSnapshot& start, std::uint32_t held) {
+        restoreGame(game, start);
         rec.input.setHeld(held);
         Outcome outcome = Outcome::Going;
         int frames = 0;
@@ -110,12 +85,12 @@ struct Search {
             ++frames;
             outcome = judge();
         }
-        return {held, outcome, frames, distanceToTarget(), save(game)};
+        return {held, outcome, frames, distanceToTarget(), saveGame(game)};
     }
 
     bool explore(int depth) {
         if (depth >= kMaxChoices || ++nodes > kNodeBudget) return false;
-        const Snapshot start = save(game);
+        const GameSnapshot start = saveGame(game);
         std::vector<std::uint32_t> order(std::begin(kChoices), std::end(kChoices));
         std::shuffle(order.begin(), order.end(), shuffle);
         std::vector<Trial> trials;
@@ -124,7 +99,7 @@ struct Search {
                          [](const Trial& a, const Trial& b) { return a.distance < b.distance; });
         for (const Trial& trial : trials) {
             if (trial.outcome == Outcome::Dead) continue;
-            restore(game, trial.after);
+            restoreGame(game, trial.after);
             path.push_back(trial.held);
             framesOfLastChoice.push_back(trial.frames);
             if (trial.outcome == Outcome::Reached || explore(depth + 1)) return true;

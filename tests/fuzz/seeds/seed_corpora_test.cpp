@@ -11,6 +11,9 @@
 #include "dds_reader.h"
 #include "ini_reader.h"
 #include "midi/midi_file.h"
+#include "replay_file.h"
+#include "replay_verifier.h"
+#include "rules_version.h"
 #include "score_file.h"
 #include "sound_load_result.h"
 #include "wav_reader.h"
@@ -66,6 +69,24 @@ TEST(SeedCorpora, EverySeedIsAcceptedByItsReader) {
         const std::string key = input.substr(afterSection, afterKey - 2 - afterSection);
         EXPECT_TRUE(findIniValue(iniTextFromFile(input.substr(afterKey)), section, key).has_value());
     }
+    for (const auto& path : seeds("replay_file")) {
+        SCOPED_TRACE(path.string());
+        const std::vector<std::uint8_t> file = bytesOf(path);
+        const auto read = scorefile::decodeReplay(std::string(file.begin(), file.end()), kRulesVersion);
+        EXPECT_TRUE(read.replay) << read.reason;
+    }
+}
+
+TEST(SeedCorpora, TheRecordedGameSeedStillProvesItsRecord) {
+    // It was recorded by the game; should the rules' behaviour change under the same rules
+    // version, this fails: raise the version and record the seed again.
+    const std::vector<std::uint8_t> file =
+        bytesOf(std::filesystem::path(SEED_CORPORA) / "replay_file" / "falling_game.rep");
+    const VerifyResult result = verifyReplayFile(std::string(file.begin(), file.end()));
+    ASSERT_TRUE(result.outcome) << result.refusal;
+    EXPECT_EQ(result.outcome->record.scoreLow, 1u);
+    EXPECT_EQ(result.outcome->record.maxChain, 1u);
+    EXPECT_EQ(result.outcome->frames, 135u);
 }
 
 }  // namespace

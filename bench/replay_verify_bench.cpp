@@ -1,0 +1,180 @@
+// CPU time to verify a replay against its length, and the size of replays of human-like input.
+// The games are played by a bot that holds buttons the way a person does (a direction or none,
+// with or without jump, for 4 to 60 frames) and picks among such holds the ones it survives,
+// looking a second ahead; at the wanted length it lets go and the game ends by itself. Each
+// benchmark re-plays one such game from its file's bytes, as the server will.
+//   replay-bench [Google Benchmark options]
+// Counters: frames (the game's length), level and blocks/bells (the world at the game over),
+// bytes (the replay file), bytes_per_minute (of play at 60 frames a second), and
+// frames_per_second of verification.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "game.h"
+#include "game_snapshot.h"
+#include "human_like_input.h"
+#include "quiet_services.h"
+#include "replay_file.h"
+#include "replay_play.h"
+#include "replay_verifier.h"
+#include "rules_version.h"
+
+namespace {
+
+constexpr std::uint32_t kLookAheadFrames = 90;
+constexpr int kCandidatesPerHold = 24;
+constexpr std::uint32_t kBotTries = 6;
+
+struct BenchGame {
+    std::string bytes;
+    std::uint32_t frames = 0;
+    std::uint32_t level = 0;
+    std::size_t blocks = 0;
+    std::size_t bells = 0;
+};
+
+std::uint8_t runButtonsOfMask(std::uint32_t mask) {
+    return runButtonsOf((mask & 1u) != 0, (mask & 2u) != 0, (mask & 16u) != 0);
+}
+
+class Bot {
+public:
+    explicit Bot(std::uint32_t seed) : input_(seed) {
+        game_.random.seed(seed);
+        game_.loadResources();
+        game_.scene = Scene::StartOfPlay;
+        replay_.rulesVersion = kRulesVersion;
+        replay_.start = replayStartOf(game_);
+        game_.step();
+    }
+
+    // Plays about `frames` frames, then lets go until the game is over.
+    BenchGame play(std::uint32_t frames) {
+        while (game_.scene == Scene::Play && replay_.frameCount() < frames) playHold(chooseHold());
+        while (game_.scene == Scene::Play && replay_.frameCount() < scorefile::kMaxReplayFrames) {
+            playFrames(0, 1);
+        }
+        replay_.record.scoreHigh = game_.player.scoreHigh;
+        replay_.record.scoreLow = game_.player.scoreLow;
+        replay_.record.maxChain = game_.player.maxChain;
+        replay_.level = static_cast<std::uint32_t>(game_.level);
+        BenchGame result;
+        result.bytes = scorefile::encodeReplay(replay_);
+        result.frames = static_cast<std::uint32_t>(replay_.frameCount());
+        result.level = replay_.level;
+        result.blocks = game_.blocks.size();
+        result.bells = game_.bells.size();
+        return result;
+    }
+
+private:
+    // How many frames the game lasts (up to the hold and a look-ahead) from here with `hold`
+    // followed by the best of a few simple continuations.
+    std::uint32_t survival(const ButtonHold& hold) {
+        const GameSnapshot start = saveGame(game_);
+        std::uint32_t lasted = stepWhileAlive(hold.heldMask, hold.frames);
+        if (lasted == hold.frames) {
+            const GameSnapshot afterHold = saveGame(game_);
+            std::uint32_t best = 0;
+            for (const std::uint32_t mask : {0u, 16u, 17u, 18u}) {
+                restoreGame(game_, afterHold);
+                best = std::max(best, stepWhileAlive(mask, kLookAheadFrames));
+                if (best == kLookAheadFrames) break;
+            }
+            lasted += best;
+        }
+        restoreGame(game_, start);
+        return lasted;
+    }
+
+    ButtonHold chooseHold() {
+        ButtonHold chosen = input_.next();
+        std::uint32_t longest = survival(chosen);
+        for (int i = 1; i < kCandidatesPerHold && longest < chosen.frames + kLookAheadFrames; ++i) {
+            const ButtonHold candidate = input_.next();
+            const std::uint32_t lasted = survival(candidate);
+            if (lasted > longest) {
+                chosen = candidate;
+                longest = lasted;
+            }
+        }
+        return chosen;
+    }
+
+    std::uint32_t stepWhileAlive(std::uint32_t mask, std::uint32_t frames) {
+        quiet_.setHeld(mask);
+        std::uint32_t n = 0;
+        while (n < frames && game_.scene == Scene::Play) {
+            game_.step();
+            ++n;
+        }
+        return game_.scene == Scene::Play || n == 0 ? n : n - 1;
+    }
+
+    void playHold(const ButtonHold& hold) { playFrames(hold.heldMask, hold.frames); }
+
+    void playFrames(std::uint32_t mask, std::uint32_t frames) {
+        quiet_.setHeld(mask);
+        for (std::uint32_t i = 0; i < frames && game_.scene == Scene::Play; ++i) {
+            game_.step();
+            replay_.addFrame(runButtonsOfMask(mask));
+        }
+    }
+
+    QuietServices quiet_;
+    Game game_{quiet_.services, ""};
+    HumanLikeInput input_;
+    scorefile::Replay replay_;
+};
+
+// The bot does not always last: of a few games, the first that reaches the length, else the
+// longest.
+const BenchGame& gameOfLength(std::uint32_t frames) {
+    static std::map<std::uint32_t, BenchGame> games;
+    auto found = games.find(frames);
+    if (found != games.end()) return found->second;
+    BenchGame longest;
+    for (std::uint32_t seed = 1; seed <= kBotTries && longest.frames < frames; ++seed) {
+        BenchGame game = Bot(frames + seed).play(frames);
+        std::fprintf(stderr, "bot %u for %u frames: %u frames, level %u\n", seed, frames,
+                     game.frames, game.level);
+        if (game.frames > longest.frames) longest = std::move(game);
+    }
+    return games.emplace(frames, std::move(longest)).first->second;
+}
+
+void BM_VerifyReplay(benchmark::State& state) {
+    const BenchGame& game = gameOfLength(static_cast<std::uint32_t>(state.range(0)));
+    for (auto _ : state) {
+        const VerifyResult result = verifyReplayFile(game.bytes);
+        if (!result.outcome) {
+            state.SkipWithError(result.refusal.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(result.outcome->record.scoreLow);
+    }
+    state.counters["frames"] = game.frames;
+    state.counters["level"] = game.level;
+    state.counters["blocks"] = static_cast<double>(game.blocks);
+    state.counters["bells"] = static_cast<double>(game.bells);
+    state.counters["bytes"] = static_cast<double>(game.bytes.size());
+    state.counters["bytes_per_minute"] =
+        static_cast<double>(game.bytes.size()) * 3600.0 / game.frames;
+    state.counters["frames_per_second"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * game.frames, benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_VerifyReplay)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,64 @@
+// Following the scenes around each step to cut the games out of the frames.
+#include "replay_recorder.h"
+
+#include <utility>
+
+#include "replay_play.h"
+#include "rules_version.h"
+
+namespace rb = scorefile::replay_buttons;
+
+void ReplayRecorder::InputTap::poll(std::int32_t joystick) {
+    told_ = 0;
+    real_.poll(joystick);
+}
+
+std::int32_t ReplayRecorder::InputTap::isPressed(std::int32_t button, std::int32_t keySet) {
+    const std::int32_t held = real_.isPressed(button, keySet);
+    if (held != 0 && keySet == buttons::kKeySet) {
+        if (button == buttons::kLeft) told_ |= rb::kLeft;
+        if (button == buttons::kRight) told_ |= rb::kRight;
+        if (button == buttons::kJump) told_ |= rb::kJump;
+    }
+    return held;
+}
+
+ReplayRecorder::ReplayRecorder(InputService& input, std::string scoreFilePath,
+                               scorefile::FileLayer& files)
+    : tap_(input), scoreFilePath_(std::move(scoreFilePath)), files_(files) {}
+
+std::int32_t ReplayRecorder::step(Game& game) {
+    const Scene before = game.scene;
+    const ScoreRecord bestBefore = game.best;
+    if (before == Scene::StartOfPlay) {
+        current_.emplace();
+        current_->rulesVersion = kRulesVersion;
+        current_->start = replayStartOf(game);
+    }
+
+    const std::int32_t late = game.step();
+
+    if (before == Scene::Play && current_) {
+        if (current_->frameCount() < scorefile::kMaxReplayFrames) {
+            current_->addFrame(tap_.toldSincePoll());
+        } else {
+            current_.reset();  // longer than any replay may be: this game cannot be proven
+        }
+    }
+    if (before == Scene::Play && game.scene == Scene::GameOver) {
+        if (current_) {
+            current_->record.scoreHigh = game.player.scoreHigh;
+            current_->record.scoreLow = game.player.scoreLow;
+            current_->record.maxChain = game.player.maxChain;
+            current_->level = static_cast<std::uint32_t>(game.level);
+        }
+        lastGame_ = std::exchange(current_, std::nullopt);
+    }
+    if (before == Scene::GameOver && game.scene == Scene::LoadResources) {
+        lastKeep_.reset();
+        if (lastGame_) {
+            lastKeep_ = scorefile::keepBestReplay(scoreFilePath_, bestBefore, *lastGame_, files_);
+        }
+    }
+    return late;
+}

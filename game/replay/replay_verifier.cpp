@@ -1,0 +1,71 @@
+// The re-play: start of play from the recorded state, then one step per recorded frame.
+#include "replay_verifier.h"
+
+#include "game.h"
+#include "quiet_services.h"
+#include "replay_play.h"
+#include "rules_version.h"
+
+namespace {
+
+std::string describe(const ScoreRecord& record, std::uint32_t level) {
+    return "score " + std::to_string(record.scoreHigh) + " " + std::to_string(record.scoreLow) +
+           ", chain " + std::to_string(record.maxChain) + ", level " + std::to_string(level);
+}
+
+VerifyResult refuse(std::string reason) { return VerifyResult{std::nullopt, std::move(reason)}; }
+
+}  // namespace
+
+VerifyResult verifyReplayFile(std::string_view bytes) {
+    scorefile::ReplayReadResult read = scorefile::decodeReplay(bytes, kRulesVersion);
+    if (!read.replay) return refuse(read.reason);
+    return verifyReplay(*read.replay);
+}
+
+VerifyResult verifyReplay(const scorefile::Replay& replay) {
+    if (replay.rulesVersion != kRulesVersion) {
+        return refuse("recorded under rules version " + std::to_string(replay.rulesVersion) +
+                      ", these are " + std::to_string(kRulesVersion));
+    }
+    const std::uint64_t total = replay.frameCount();
+    if (total == 0 || total > scorefile::kMaxReplayFrames) {
+        return refuse(std::to_string(total) + " frames; a replay holds 1 to " +
+                      std::to_string(scorefile::kMaxReplayFrames));
+    }
+
+    QuietServices quiet;
+    // The re-play stops at the game over, before the screen that would write a score file.
+    Game game(quiet.services, "");
+    enterReplayStart(game, replay.start);
+    game.step();
+
+    std::uint32_t played = 0;
+    for (const scorefile::ButtonRun& run : replay.runs) {
+        quiet.setHeld(heldMaskOf(run.buttons));
+        for (std::uint32_t i = 0; i < run.frames; ++i) {
+            if (game.scene == Scene::GameOver) {
+                return refuse("the game is over after " + std::to_string(played) + " of its " +
+                              std::to_string(total) + " frames");
+            }
+            game.step();
+            ++played;
+        }
+    }
+    if (game.scene != Scene::GameOver) {
+        return refuse("the game is still in play after its last frame (" + std::to_string(total) +
+                      ")");
+    }
+
+    ReplayOutcome outcome;
+    outcome.record.scoreHigh = game.player.scoreHigh;
+    outcome.record.scoreLow = game.player.scoreLow;
+    outcome.record.maxChain = game.player.maxChain;
+    outcome.level = static_cast<std::uint32_t>(game.level);
+    outcome.frames = played;
+    if (!(outcome.record == replay.record) || outcome.level != replay.level) {
+        return refuse("claims " + describe(replay.record, replay.level) + ", the re-play reaches " +
+                      describe(outcome.record, outcome.level));
+    }
+    return VerifyResult{outcome, {}};
+}

@@ -1,0 +1,188 @@
+// The replay file: what is written reads back the same, runs are written one way only, and
+// every kind of damaged, cut, padded or foreign file is refused with its own reason.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "replay_file.h"
+
+namespace {
+
+using scorefile::ButtonRun;
+using scorefile::decodeReplay;
+using scorefile::encodeReplay;
+using scorefile::Replay;
+using scorefile::ReplayError;
+namespace rb = scorefile::replay_buttons;
+
+constexpr std::uint16_t kRules = 7;
+
+Replay sampleReplay() {
+    Replay r;
+    r.rulesVersion = kRules;
+    r.start = {0xDEADBEEFu, 1, 1, 5, 3};
+    r.record.scoreHigh = 12;
+    r.record.scoreLow = 345678901;
+    r.record.maxChain = 250;
+    r.level = 99;
+    r.runs = {{0, 5}, {rb::kJump, 16}, {rb::kLeft | rb::kJump, 17}, {rb::kRight, 300},
+              {0, 70000}, {rb::kAll, 1}};
+    return r;
+}
+
+std::uint32_t read32(const std::string& bytes, std::size_t offset) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<std::uint8_t>(bytes[offset + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+void write32(std::string& bytes, std::size_t offset, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// Puts a correct checksum on bytes that were changed on purpose.
+std::string resealed(std::string bytes) {
+    const std::size_t body = bytes.size() - scorefile::kReplayChecksumBytes;
+    write32(bytes, body, scorefile::crc32(std::string_view(bytes).substr(0, body)));
+    return bytes;
+}
+
+// A replay whose runs area is `runs` as given, with header fields made to fit it.
+std::string withRawRuns(const std::string& runs, std::uint32_t frames) {
+    Replay r = sampleReplay();
+    r.runs = {{0, 1}};
+    std::string bytes = encodeReplay(r);
+    bytes.erase(scorefile::kReplayHeaderBytes, 1);
+    bytes.insert(scorefile::kReplayHeaderBytes, runs);
+    write32(bytes, 16, frames);
+    write32(bytes, 36, static_cast<std::uint32_t>(runs.size()));
+    return resealed(bytes);
+}
+
+TEST(ReplayFile, ReadsBackWhatWasWritten) {
+    const Replay replay = sampleReplay();
+    const std::string bytes = encodeReplay(replay);
+    const auto read = decodeReplay(bytes, kRules);
+    ASSERT_TRUE(read.replay) << read.reason;
+    EXPECT_EQ(*read.replay, replay);
+    EXPECT_EQ(read.error, ReplayError::None);
+    EXPECT_EQ(read32(bytes, 16), replay.frameCount());
+    EXPECT_EQ(bytes.substr(0, 4), "GRPL");
+}
+
+TEST(ReplayFile, RunLengthsAtTheirByteBoundaries) {
+    // frames, bytes the run takes
+    const std::pair<std::uint32_t, std::size_t> cases[] = {
+        {1, 1},      {16, 1},      {17, 2},      {2048, 2},
+        {2049, 3},   {262144, 3},  {262145, 4},  {scorefile::kMaxReplayFrames, 4},
+    };
+    for (const auto& [frames, size] : cases) {
+        SCOPED_TRACE(frames);
+        Replay r = sampleReplay();
+        r.runs = {{rb::kRight | rb::kJump, frames}};
+        const std::string bytes = encodeReplay(r);
+        EXPECT_EQ(bytes.size(), scorefile::kReplayHeaderBytes + size + scorefile::kReplayChecksumBytes);
+        const auto read = decodeReplay(bytes, kRules);
+        ASSERT_TRUE(read.replay) << read.reason;
+        EXPECT_EQ(read.replay->runs, r.runs);
+    }
+}
+
+TEST(ReplayFile, EqualNeighboursAndEmptyRunsAreWrittenAsOneFile) {
+    Replay split = sampleReplay();
+    split.runs = {{rb::kLeft, 3}, {rb::kLeft, 0}, {0, 0}, {rb::kLeft, 4}, {rb::kJump, 2},
+                  {rb::kJump, 1}};
+    Replay joined = split;
+    joined.runs = {{rb::kLeft, 7}, {rb::kJump, 3}};
+    EXPECT_EQ(encodeReplay(split), encodeReplay(joined));
+
+    Replay frames = sampleReplay();
+    frames.runs.clear();
+    for (std::uint8_t b : {rb::kLeft, rb::kLeft, rb::kLeft, rb::kJump, rb::kJump, rb::kLeft}) frames.addFrame(b);
+    EXPECT_EQ(frames.runs, (std::vector<ButtonRun>{{rb::kLeft, 3}, {rb::kJump, 2}, {rb::kLeft, 1}}));
+}
+
+TEST(ReplayFile, RefusesDamagedForeignAndMisfittingFiles) {
+    const std::string good = encodeReplay(sampleReplay());
+    const auto changed = [&good](std::size_t offset, std::uint32_t value, bool reseal) {
+        std::string bytes = good;
+        write32(bytes, offset, value);
+        return reseal ? resealed(bytes) : bytes;
+    };
+    const auto withByte = [&good](std::size_t offset, std::uint8_t value) {
+        std::string bytes = good;
+        bytes[offset] = static_cast<char>(value);
+        return resealed(bytes);
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ReplayError error;
+    };
+    const Case cases[] = {
+        {"empty", "", ReplayError::Truncated},
+        {"header only", good.substr(0, scorefile::kReplayHeaderBytes), ReplayError::Truncated},
+        {"last byte cut", good.substr(0, good.size() - 1), ReplayError::Truncated},
+        {"a byte after the checksum", good + '\0', ReplayError::Oversized},
+        {"larger than any replay", std::string(scorefile::kMaxReplayBytes + 1, 'G'),
+         ReplayError::Oversized},
+        {"magic", "XRPL" + good.substr(4), ReplayError::BadMagic},
+        {"format version", withByte(4, 2), ReplayError::UnknownFormat},
+        {"checksum", changed(good.size() - 4, read32(good, good.size() - 4) ^ 1, false),
+         ReplayError::BadChecksum},
+        {"score changed, checksum not", changed(24, 999999999, false), ReplayError::BadChecksum},
+        {"rules version", withByte(6, kRules + 1), ReplayError::OtherRules},
+        {"jump countdown 3", withByte(12, 3), ReplayError::BadStart},
+        {"jump acting 2", withByte(13, 2), ReplayError::BadStart},
+        {"animation tick 6", withByte(14, 6), ReplayError::BadStart},
+        {"animation row 4", withByte(15, 4), ReplayError::BadStart},
+        {"no frames", changed(16, 0, true), ReplayError::BadFrameCount},
+        {"too many frames", changed(16, scorefile::kMaxReplayFrames + 1, true),
+         ReplayError::BadFrameCount},
+        {"low part too large", changed(24, 1000000000u, true), ReplayError::BadRecord},
+        {"level 0", changed(32, 0, true), ReplayError::BadRecord},
+        {"level 100", changed(32, 100, true), ReplayError::BadRecord},
+        {"frame count one more", changed(16, read32(good, 16) + 1, true),
+         ReplayError::FrameCountMismatch},
+        {"frame count one less", changed(16, read32(good, 16) - 1, true),
+         ReplayError::FrameCountMismatch},
+        {"run length byte that is not needed", withRawRuns("\x80\x00", 1), ReplayError::BadRun},
+        {"run cut off", withRawRuns("\x80", 1), ReplayError::BadRun},
+        {"run of five bytes", withRawRuns("\x80\x80\x80\x80\x01", 1), ReplayError::BadRun},
+        {"run longer than any game",
+         withRawRuns("\xF8\xFF\xFF\x01", scorefile::kMaxReplayFrames),
+         ReplayError::BadRun},
+        {"two runs of the same buttons", withRawRuns("\x01\x01", 2), ReplayError::BadRun},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = decodeReplay(c.bytes, kRules);
+        EXPECT_FALSE(read.replay);
+        EXPECT_EQ(read.error, c.error) << read.reason;
+        EXPECT_FALSE(read.reason.empty());
+    }
+    // The raw runs helper itself makes files that read.
+    EXPECT_TRUE(decodeReplay(withRawRuns("\x01\x02", 2), kRules).replay);
+    EXPECT_TRUE(decodeReplay(withRawRuns("\xF8\xFF\x7F", 1u << 18), kRules).replay);
+}
+
+TEST(ReplayFile, ChecksumIsZlibsCrc32) {
+    EXPECT_EQ(scorefile::crc32(""), 0u);
+    EXPECT_EQ(scorefile::crc32("123456789"), 0xCBF43926u);
+}
+
+TEST(ReplayFile, LivesBesideTheScoreFile) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"score.dat", "score.rep"},
+        {"/tmp/a.b/score.dat", "/tmp/a.b/score.rep"},
+        {"C:\\games\\score.dat", "C:\\games\\score.rep"},
+        {"dir.d/score", "dir.d/score.rep"},
+    };
+    for (const auto& [score, replay] : cases) EXPECT_EQ(scorefile::replayPathFor(score), replay);
+}
+
+}  // namespace
