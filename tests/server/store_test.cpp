@@ -137,7 +137,7 @@ TEST_P(RankingStoreTest, ReopeningKeepsRecordsAndSchemaVersion) {
     store.reset();
     store = ranking::openStore(database.location());
     EXPECT_EQ(rows(store->topEntries(100)), (std::vector<Row>{{"kept", 0, 42, 4, 1}}));
-    EXPECT_EQ(ranking::currentSchemaVersion(), 1);
+    EXPECT_EQ(ranking::currentSchemaVersion(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RankingStoreTest,
@@ -155,7 +155,7 @@ TEST(RankingSchema, RefusesADatabaseOfANewerVersionAndLeavesItAlone) {
     EXPECT_THROW(ranking::openStore({path, ""}), ranking::StoreError);
     ranking::SqliteConnection connection(path);
     const auto versions = connection.query("SELECT COUNT(*), MAX(version) FROM schema_version", {});
-    EXPECT_EQ(*versions.at(0).at(0), "2");
+    EXPECT_EQ(*versions.at(0).at(0), std::to_string(ranking::currentSchemaVersion() + 1));
     EXPECT_EQ(*versions.at(0).at(1), std::to_string(ranking::currentSchemaVersion() + 1));
 }
 
