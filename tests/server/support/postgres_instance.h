@@ -37,31 +37,32 @@ public:
                              true});
         if (initdb.waitUpTo(std::chrono::seconds(120)) != 0)
             throw std::runtime_error("initdb failed; see " + root_ + "/initdb.log");
-        // The test's cluster needs no crash safety of its own: the ranking server is what
-        // the tests kill, never the database.
-        server_ = std::make_unique<ChildProcess>(ChildOptions{
-            {std::string(kPostgresBin) + "/postgres", "-D", data, "-k", root_, "-c",
-             "listen_addresses=", "-c", "fsync=off", "-c", "max_connections=200"},
-            {},
-            root_ + "/postgres.log",
-            root_,
-            true});
-        const bool ready = pollUntil(
-            [this] {
-                return server_->running() &&
-                       PQping(conninfo("postgres").c_str()) == PQPING_OK;
-            },
-            std::chrono::seconds(60));
-        if (!ready) throw std::runtime_error("PostgreSQL did not start; see " + root_ + "/postgres.log");
+        start();
     }
     ~PostgresInstance() {
-        if (server_) server_->kill(SIGINT);  // fast shutdown
+        if (server_) {
+            server_->signalGroup(SIGCONT);  // a test that stalled it may have failed half-way
+            server_->kill(SIGINT);          // fast shutdown
+        }
         server_.reset();
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
     }
     PostgresInstance(const PostgresInstance&) = delete;
     PostgresInstance& operator=(const PostgresInstance&) = delete;
+
+    // Stops the server as a fast shutdown would (dropping every connection) and starts it
+    // again on the same data and socket.
+    void restart() {
+        server_->kill(SIGINT);
+        server_.reset();
+        start();
+    }
+
+    // Stops every process of the server (postmaster and backends) without ending them, as a
+    // hung machine would; resume() lets them go on.
+    void stall() { server_->signalGroup(SIGSTOP); }
+    void resume() { server_->signalGroup(SIGCONT); }
 
     std::string conninfo(const std::string& database) const {
         return "host=" + root_ + " port=5432 user=postgres dbname=" + database;
@@ -87,6 +88,26 @@ public:
     }
 
 private:
+    void start() {
+        const std::string data = root_ + "/data";
+        // The test's cluster needs no crash safety of its own: the ranking server is what
+        // the tests kill, never the database.
+        server_ = std::make_unique<ChildProcess>(ChildOptions{
+            {std::string(kPostgresBin) + "/postgres", "-D", data, "-k", root_, "-c",
+             "listen_addresses=", "-c", "fsync=off", "-c", "max_connections=200"},
+            {},
+            root_ + "/postgres.log",
+            root_,
+            true});
+        const bool ready = pollUntil(
+            [this] {
+                return server_->running() &&
+                       PQping(conninfo("postgres").c_str()) == PQPING_OK;
+            },
+            std::chrono::seconds(60));
+        if (!ready) throw std::runtime_error("PostgreSQL did not start; see " + root_ + "/postgres.log");
+    }
+
     std::string root_;
     std::unique_ptr<ChildProcess> server_;
     int databases_ = 0;
