@@ -16,7 +16,7 @@ packages=(
     fluidsynth timgm6mb-soundfont
     # ranking server: stores, HTTP library, the web server its CGI program is tested under,
     # the benchmark client and the browser that renders its page
-    pkg-config libsqlite3-dev libpq-dev libssl-dev postgresql libcpp-httplib-dev lighttpd wrk
+    pkg-config libsqlite3-dev libpq-dev libssl-dev zlib1g-dev postgresql libcpp-httplib-dev lighttpd wrk
     chromium
 )
 missing=()

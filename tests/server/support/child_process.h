@@ -94,11 +94,6 @@ public:
         if (group_ > 0) ::kill(-group_, SIGKILL);
     }
 
-    // Sends a signal to the program and every process of its group (its own helpers).
-    void signalGroup(int signalNumber) {
-        if (group_ > 0 && pid_ > 0) ::kill(-group_, signalNumber);
-    }
-
     // True while the program has not ended.
     bool running() {
         if (pid_ <= 0) return false;

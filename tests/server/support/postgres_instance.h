@@ -7,9 +7,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 
@@ -41,7 +44,7 @@ public:
     }
     ~PostgresInstance() {
         if (server_) {
-            server_->signalGroup(SIGCONT);  // a test that stalled it may have failed half-way
+            resume();  // a test that stalled it may have failed half-way
             server_->kill(SIGINT);          // fast shutdown
         }
         server_.reset();
@@ -59,10 +62,28 @@ public:
         start();
     }
 
-    // Stops every process of the server (postmaster and backends) without ending them, as a
-    // hung machine would; resume() lets them go on.
-    void stall() { server_->signalGroup(SIGSTOP); }
-    void resume() { server_->signalGroup(SIGCONT); }
+    // Stops every process of the server without ending them, as a hung machine would:
+    // the postmaster and its children (each backend is a session of its own, so the
+    // postmaster's process group does not reach them). resume() lets them go on.
+    void stall() {
+        stalled_ = {server_->pid()};
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            if (!std::getline(stat, line)) continue;
+            // pid (name) state ppid ...: the name may hold spaces, so read after the ')'.
+            std::istringstream rest(line.substr(line.rfind(')') + 1));
+            char state = 0;
+            pid_t parent = 0;
+            if (rest >> state >> parent && parent == server_->pid())
+                stalled_.push_back(std::stoi(entry.path().filename().string()));
+        }
+        for (pid_t pid : stalled_) ::kill(pid, SIGSTOP);
+    }
+    void resume() {
+        for (pid_t pid : stalled_) ::kill(pid, SIGCONT);
+        stalled_.clear();
+    }
 
     std::string conninfo(const std::string& database) const {
         return "host=" + root_ + " port=5432 user=postgres dbname=" + database;
@@ -110,5 +131,6 @@ private:
 
     std::string root_;
     std::unique_ptr<ChildProcess> server_;
+    std::vector<pid_t> stalled_;
     int databases_ = 0;
 };
