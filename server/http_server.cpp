@@ -32,13 +32,19 @@ constexpr std::size_t kLingerBytes = 1 << 20;
 // How often the loop looks for connections past their deadline.
 constexpr std::chrono::milliseconds kDeadlineScan{100};
 
-std::string httpDate() {
+// The Date field's text, made once a second per thread.
+const std::string& httpDate() {
+    thread_local std::time_t madeFor = -1;
+    thread_local std::string text;
     const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[64];
-    const std::size_t length = std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
-    return std::string(text, length);
+    if (now != madeFor) {
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        char buffer[64];
+        text.assign(buffer, std::strftime(buffer, sizeof buffer, "%a, %d %b %Y %H:%M:%S GMT", &utc));
+        madeFor = now;
+    }
+    return text;
 }
 
 std::string serialize(const OutgoingResponse& response, bool withBody, bool keepAlive) {
@@ -110,6 +116,7 @@ struct HttpServer::Connection {
     Clock::time_point deadline;
     std::size_t served = 0;
     std::size_t discarded = 0;
+    bool peerClosed = false;  // the client finished sending: answer what it sent, then close
     HeadParse parsed;
     std::size_t bodyBytes = 0;
     IncomingRequest request;
@@ -180,7 +187,15 @@ void HttpServer::run() {
             ::epoll_ctl(epoll_, EPOLL_CTL_DEL, listener_, nullptr);
             listening = false;
             // Requests not yet complete are not answered; those with a worker are.
-            while (!connections_.empty()) close(connections_.begin()->first);
+            for (;;) {
+                int fd = -1;
+                {
+                    std::lock_guard lock(mutex_);
+                    if (connections_.empty()) break;
+                    fd = connections_.begin()->first;
+                }
+                close(fd);
+            }
         }
         if (stopping_) {
             std::lock_guard lock(mutex_);
@@ -193,8 +208,8 @@ void HttpServer::run() {
                 accept();
             else if (fd == wake_)
                 takeBackReturned();
-            else if (connections_.count(fd))
-                readFrom(*connections_[fd]);
+            else if (Connection* connection = find(fd))
+                readFrom(*connection);
         }
         if (Clock::now() >= nextScan) {
             enforceDeadlines();
@@ -241,17 +256,21 @@ void HttpServer::accept() {
         connection->fd = fd;
         connection->address = peerAddress(peer);
         connection->deadline = Clock::now() + limits_.idleLimit;
-        watch(*connection);
-        std::lock_guard lock(mutex_);
-        connections_.emplace(fd, std::move(connection));
+        {
+            std::lock_guard lock(mutex_);
+            connections_.emplace(fd, std::move(connection));
+        }
+        watch(fd, false);
     }
 }
 
-void HttpServer::watch(Connection& connection) {
+// Connections are watched for one event at a time (one-shot): the loop re-arms one it keeps
+// reading, and a worker re-arms one it has answered, without a trip through the loop.
+void HttpServer::watch(int fd, bool added) {
     epoll_event event{};
-    event.events = EPOLLIN | EPOLLRDHUP;
-    event.data.fd = connection.fd;
-    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, connection.fd, &event);
+    event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+    event.data.fd = fd;
+    ::epoll_ctl(epoll_, added ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, fd, &event);
 }
 
 void HttpServer::readFrom(Connection& connection) {
@@ -268,12 +287,21 @@ void HttpServer::readFrom(Connection& connection) {
             discarding ? sizeof chunk : std::min(sizeof chunk, wanted - connection.received.size());
         const ssize_t n = ::recv(connection.fd, chunk, room, 0);
         if (n > 0) {
+            // A short read emptied the socket: no need for another call to hear so.
+            const bool drained = static_cast<std::size_t>(n) < room;
             if (!discarding) {
                 connection.received.append(chunk, static_cast<std::size_t>(n));
+                if (drained) break;
                 continue;
             }
             connection.discarded += static_cast<std::size_t>(n);
-            if (connection.discarded <= kLingerBytes) continue;
+            if (connection.discarded <= kLingerBytes) {
+                if (drained) break;
+                continue;
+            }
+        } else if (n == 0 && !discarding && !connection.received.empty()) {
+            connection.peerClosed = true;
+            break;
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -282,7 +310,27 @@ void HttpServer::readFrom(Connection& connection) {
         close(connection.fd);  // end of stream, error, or too much sent after a refusal
         return;
     }
-    advance(connections_[connection.fd]);
+    const int fd = connection.fd;
+    const bool peerClosed = connection.peerClosed;
+    ConnectionPtr* slot = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        slot = &connections_.at(fd);
+    }
+    advance(*slot);
+    if (find(fd)) {
+        // A request cut short by the end of its stream can never complete.
+        if (peerClosed)
+            close(fd);
+        else
+            watch(fd, true);
+    }
+}
+
+HttpServer::Connection* HttpServer::find(int fd) {
+    std::lock_guard lock(mutex_);
+    const auto found = connections_.find(fd);
+    return found == connections_.end() ? nullptr : found->second.get();
 }
 
 void HttpServer::advance(ConnectionPtr& slot) {
@@ -324,9 +372,8 @@ void HttpServer::advance(ConnectionPtr& slot) {
     connection.request.clientAddress = connection.address;
     connection.received.erase(0, total);
     ++connection.served;
-    connection.keepAlive = wantsKeepAlive(connection.request.head) &&
+    connection.keepAlive = wantsKeepAlive(connection.request.head) && !connection.peerClosed &&
                            connection.served < limits_.maxRequestsPerConnection;
-    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, connection.fd, nullptr);
     ConnectionPtr taken = std::move(slot);
     {
         std::lock_guard lock(mutex_);
@@ -381,18 +428,27 @@ void HttpServer::takeBackReturned() {
             }
             connections_.emplace(fd, std::move(connection));
         }
-        watch(*connections_[fd]);
-        advance(connections_[fd]);  // a request the client sent right behind the last one
+        // A request the client sent right behind the last one.
+        ConnectionPtr* slot = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            slot = &connections_.at(fd);
+        }
+        advance(*slot);
+        if (find(fd)) watch(fd, true);
     }
 }
 
 void HttpServer::enforceDeadlines() {
     const auto now = Clock::now();
     std::vector<int> expired;
-    for (auto& [fd, connection] : connections_)
-        if (now >= connection->deadline) expired.push_back(fd);
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [fd, connection] : connections_)
+            if (now >= connection->deadline) expired.push_back(fd);
+    }
     for (int fd : expired) {
-        Connection& connection = *connections_[fd];
+        Connection& connection = *find(fd);
         if (connection.phase == Connection::Phase::Head || connection.phase == Connection::Phase::Body)
             refuse(connection, 408, "The request did not arrive in time.");
         else
@@ -418,14 +474,32 @@ void HttpServer::work() {
             work_.pop_front();
         }
         answer(*connection);
-        {
-            std::lock_guard lock(mutex_);
-            if (connection->keepAlive) {
-                returned_.push_back(std::move(connection));
-            } else {
-                ::close(connection->fd);
+        const int fd = connection->fd;
+        if (connection->keepAlive && connection->received.empty()) {
+            // Nothing of a next request yet: the connection waits in the loop's map, and
+            // the worker arms it itself.
+            connection->phase = Connection::Phase::Waiting;
+            connection->deadline = Clock::now() + limits_.idleLimit;
+            connection->request = {};
+            bool stopped = false;
+            {
+                std::lock_guard lock(mutex_);
                 --busy_;
+                stopped = stopping_;
+                if (!stopped) connections_.emplace(fd, std::move(connection));
             }
+            if (!stopped) {
+                watch(fd, true);  // the loop may close it meanwhile: then this changes nothing
+                continue;
+            }
+            ::close(fd);
+        } else if (connection->keepAlive) {
+            std::lock_guard lock(mutex_);
+            returned_.push_back(std::move(connection));  // the loop reads what is there
+        } else {
+            ::close(fd);
+            std::lock_guard lock(mutex_);
+            --busy_;
         }
         wakeUp(wake_);
     }

@@ -85,7 +85,8 @@ private:
     void close(int fd);
     void work();
     void answer(Connection& connection);
-    void watch(Connection& connection);
+    void watch(int fd, bool added);
+    Connection* find(int fd);
     std::size_t openConnections() const;
 
     HttpServerLimits limits_;
@@ -95,7 +96,8 @@ private:
     int epoll_ = -1;
     int wake_ = -1;  // eventfd: stop asked, or connections came back from the workers
     std::atomic<bool> stopping_{false};
-    std::map<int, ConnectionPtr> connections_;  // being read or closing; loop thread only
+    // Waiting, being read or closing. Workers add to it; only the loop thread removes.
+    std::map<int, ConnectionPtr> connections_;
 
     mutable std::mutex mutex_;
     std::condition_variable workReady_;

@@ -122,6 +122,13 @@ TEST_F(HttpServerTest, KeepAliveAnswersPipelinedRequestsInOrderUpToTheLimitPerCo
     EXPECT_NE(last.find("Connection: close\r\n"), std::string::npos);
     EXPECT_TRUE(connection.closedByServer());
 
+    // A client that closes its side after its request still gets the answer.
+    RawConnection halfClosed(port);
+    ASSERT_TRUE(halfClosed.send("GET /last HTTP/1.1\r\n\r\n"));
+    halfClosed.finishSending();
+    EXPECT_TRUE(endsWith(halfClosed.readResponse(), "GET /last []"));
+    EXPECT_TRUE(halfClosed.closedByServer());
+
     // HEAD: the length of the body a GET would have ("HEAD /h []"), and no body.
     const std::string head = exchange("HEAD /h HTTP/1.1\r\nConnection: close\r\n\r\n");
     EXPECT_NE(head.find("\r\nContent-Length: 10\r\n"), std::string::npos) << head;

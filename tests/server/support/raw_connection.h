@@ -38,6 +38,9 @@ public:
         return true;
     }
 
+    // Tells the server nothing more will be sent (the connection stays open for reading).
+    void finishSending() { ::shutdown(fd_, SHUT_WR); }
+
     // One whole answer (head and as many body bytes as its Content-Length says), or what
     // arrived before the server closed or `limit` passed.
     std::string readResponse(std::chrono::milliseconds limit = std::chrono::seconds(30)) {
