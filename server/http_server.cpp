@@ -212,6 +212,13 @@ void HttpServer::run() {
                 readFrom(*connection);
         }
         if (Clock::now() >= nextScan) {
+            if (acceptPaused_ && !stopping_) {
+                epoll_event event{};
+                event.events = EPOLLIN;
+                event.data.fd = listener_;
+                ::epoll_ctl(epoll_, EPOLL_CTL_ADD, listener_, &event);
+                acceptPaused_ = false;
+            }
             enforceDeadlines();
             nextScan = Clock::now() + kDeadlineScan;
         }
@@ -236,6 +243,12 @@ void HttpServer::accept() {
         socklen_t length = sizeof peer;
         const int fd = ::accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &length,
                                  SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+            // Out of descriptors: the waiting connection would wake the loop at once, again
+            // and again. Stop listening until the next deadline scan.
+            ::epoll_ctl(epoll_, EPOLL_CTL_DEL, listener_, nullptr);
+            acceptPaused_ = true;
+        }
         if (fd < 0) return;
         if (openConnections() >= limits_.maxConnections) {
             OutgoingResponse busy;

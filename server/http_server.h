@@ -96,6 +96,7 @@ private:
     int epoll_ = -1;
     int wake_ = -1;  // eventfd: stop asked, or connections came back from the workers
     std::atomic<bool> stopping_{false};
+    bool acceptPaused_ = false;  // out of file descriptors (loop thread only)
     // Waiting, being read or closing. Workers add to it; only the loop thread removes.
     std::map<int, ConnectionPtr> connections_;
 

@@ -92,9 +92,10 @@ AddResult RankingStore::add(const RankingEntry& entry, const RateLimit& limit,
                             std::int64_t keepAddressSeconds) {
     SqlConnection& db = *connection_;
     const std::int64_t kept = std::max(limit.windowSeconds, keepAddressSeconds);
-    return retriedOnce([&] {
+    const bool forget = entry.createdAt >= nextForgetAt_;
+    const AddResult result = retriedOnce([&] {
         return withWriteTransaction(db, [&] {
-            db.query(kForgetAddresses, {entry.createdAt - kept});
+            if (forget) db.query(kForgetAddresses, {entry.createdAt - kept});
             if (limit.maxRecords > 0) {
                 db.lockKey("client " + entry.clientAddress);
                 const std::vector<SqlRow> recent = db.query(
@@ -115,6 +116,8 @@ AddResult RankingStore::add(const RankingEntry& entry, const RateLimit& limit,
             return AddResult{true, id};
         });
     });
+    if (forget) nextForgetAt_ = entry.createdAt + kForgetIntervalSeconds;
+    return result;
 }
 
 void RankingStore::forgetAddressesBefore(std::int64_t time) {

@@ -24,6 +24,9 @@ struct AddResult {
     std::int64_t id = 0;  // of the new entry
 };
 
+// How often one store forgets old client addresses, in seconds of record time.
+inline constexpr std::int64_t kForgetIntervalSeconds = 10;
+
 // Every operation that meets a dropped database connection before anything was committed
 // is run once more on a new connection.
 class RankingStore {
@@ -34,7 +37,8 @@ public:
 
     // Stores the entry (its id is ignored) unless its client address is over the limit. In
     // the same transaction, forgets the client addresses of entries made before the rate
-    // limit's window, or before `keepAddressSeconds` when that is longer.
+    // limit's window, or before `keepAddressSeconds` when that is longer; a store does that
+    // at most every kForgetIntervalSeconds, so an address may outlive its time by that much.
     AddResult add(const RankingEntry& entry, const RateLimit& limit,
                   std::int64_t keepAddressSeconds = 0);
 
@@ -53,6 +57,7 @@ private:
     auto retriedOnce(Work work);
 
     std::unique_ptr<SqlConnection> connection_;
+    std::int64_t nextForgetAt_ = 0;  // record time of this store's next forgetting
 };
 
 }  // namespace ranking
