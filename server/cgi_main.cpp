@@ -2,8 +2,11 @@
 // server has already chosen this program for the script's address; the request comes in the
 // CGI variables and the answer goes to standard output. The store is chosen by environment
 // variables the web server sets: RANKING_POSTGRES (a libpq connection string) or RANKING_DB
-// (an SQLite file; by default ranking.sqlite beside this program), and RANKING_RATE_LIMIT
-// (records a client address may send a minute; 0 for no limit).
+// (an SQLite file; by default ranking.sqlite beside this program), RANKING_RATE_LIMIT
+// (records a client address may send a minute; 0 for no limit), RANKING_KEEP_ADDRESSES_DAYS
+// (how long senders' addresses are kept; 0, the default, only for the rate limit), and
+// RANKING_POSTGRES_CONNECT_TIMEOUT (seconds) and RANKING_POSTGRES_STATEMENT_TIMEOUT
+// (milliseconds).
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -11,7 +14,9 @@
 #include <string>
 
 #include "front_door_settings.h"
+#include "http_status.h"
 #include "request_handler.h"
+#include "response_fields.h"
 
 namespace {
 
@@ -23,27 +28,50 @@ std::string variable(const char* name) {
 void writeResponse(const ranking::HttpResponse& response, bool withBody) {
     std::string out = "Status: " + std::to_string(response.status) + " " +
                       std::string(ranking::reasonPhrase(response.status)) + "\r\n";
-    out += "Content-Type: " + response.contentType + "\r\n";
-    out += "Cache-Control: no-store\r\n\r\n";
+    for (const auto& [name, value] : ranking::responseFields(response))
+        out += name + ": " + value + "\r\n";
+    out += "\r\n";
     if (withBody) out += response.body;
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
+}
+
+// A count from the environment within [minimum, maximum]: the default when the variable is
+// unset, no value when it is set to anything else.
+std::optional<std::int64_t> countSetting(const char* name, std::int64_t fallback,
+                                         std::int64_t minimum, std::int64_t maximum) {
+    const std::string text = variable(name);
+    if (text.empty()) return fallback;
+    const std::optional<std::int64_t> count = ranking::parseCount(text);
+    if (!count || *count < minimum || *count > maximum) {
+        std::cerr << "ranking-cgi: " << name << " is not a count from " << minimum << " to "
+                  << maximum << ": " << text << '\n';
+        return std::nullopt;
+    }
+    return count;
 }
 
 }  // namespace
 
 int main() {
     ranking::HandlerSettings settings;
-    if (const std::string limit = variable("RANKING_RATE_LIMIT"); !limit.empty()) {
-        const std::optional<std::int64_t> count = ranking::parseCount(limit);
-        if (!count) {
-            std::cerr << "ranking-cgi: RANKING_RATE_LIMIT is not a count: " << limit << '\n';
-            writeResponse(ranking::unavailableResponse(), true);
-            return 0;
-        }
-        settings.rateLimit.maxRecords = *count;
-    }
     ranking::StoreLocation location;
+    const auto rateLimit = countSetting("RANKING_RATE_LIMIT", settings.rateLimit.maxRecords, 0,
+                                        999999999);
+    const auto keepDays = countSetting("RANKING_KEEP_ADDRESSES_DAYS", 0, 0, 100000);
+    const auto connectTimeout = countSetting("RANKING_POSTGRES_CONNECT_TIMEOUT",
+                                             location.postgresTimeouts.connectSeconds, 1, 3600);
+    const auto statementTimeout =
+        countSetting("RANKING_POSTGRES_STATEMENT_TIMEOUT",
+                     location.postgresTimeouts.statementMilliseconds, 1, 3600000);
+    if (!rateLimit || !keepDays || !connectTimeout || !statementTimeout) {
+        writeResponse(ranking::unavailableResponse(), true);
+        return 0;
+    }
+    settings.rateLimit.maxRecords = *rateLimit;
+    settings.keepAddressSeconds = *keepDays * 24 * 60 * 60;
+    location.postgresTimeouts.connectSeconds = static_cast<int>(*connectTimeout);
+    location.postgresTimeouts.statementMilliseconds = static_cast<int>(*statementTimeout);
     location.postgresConninfo = variable("RANKING_POSTGRES");
     location.sqlitePath = variable("RANKING_DB");
     if (location.sqlitePath.empty()) location.sqlitePath = ranking::defaultDatabasePath();

@@ -22,16 +22,4 @@ std::optional<std::int64_t> parseCount(std::string_view text) {
     return value;
 }
 
-std::string_view reasonPhrase(int status) {
-    switch (status) {
-        case 200: return "OK";
-        case 400: return "Bad Request";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 429: return "Too Many Requests";
-        case 500: return "Internal Server Error";
-        default: return "Unknown";
-    }
-}
-
 }  // namespace ranking

@@ -17,7 +17,4 @@ std::string defaultDatabasePath();
 // A non-negative decimal count, else no value.
 std::optional<std::int64_t> parseCount(std::string_view text);
 
-// The standard reason phrase of the statuses the handler gives.
-std::string_view reasonPhrase(int status);
-
 }  // namespace ranking

@@ -2,26 +2,31 @@
 // game's default address works on one machine without any other web server.
 //
 //   ranking-server [--host ADDRESS] [--port N] [--db FILE | --postgres CONNINFO]
-//                  [--rate-limit N] [--threads N] [--page-cache-ms N]
+//                  [--rate-limit N] [--threads N] [--page-cache-ms N] [--max-connections N]
+//                  [--keep-addresses-days N] [--postgres-connect-timeout SECONDS]
+//                  [--postgres-statement-timeout MILLISECONDS]
 //
 // Port 0 takes any free port. Once listening it prints one line with the script's address.
 // The ranking page and its JSON are kept up to --page-cache-ms (default 1000) or until a
 // record is stored through this server.
 // SIGTERM or SIGINT stops it after the requests in progress are answered.
-#include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <iostream>
 #include <string>
 #include <thread>
 
 #include "front_door_settings.h"
+#include "http_server.h"
 #include "page_cache.h"
 #include "query_string.h"
 #include "request_handler.h"
+#include "response_fields.h"
+#include "route_body_limits.h"
 #include "submission.h"
 
 namespace {
@@ -33,12 +38,17 @@ struct Options {
     std::int64_t rateLimit = 5;
     std::int64_t threads = 16;
     std::int64_t pageCacheMs = 1000;
+    std::int64_t maxConnections = 512;
+    std::int64_t keepAddressesDays = 0;
 };
 
 constexpr const char* kUsage =
     "usage: ranking-server [--host ADDRESS] [--port N] [--db FILE | --postgres CONNINFO]\n"
     "                      [--rate-limit RECORDS_PER_MINUTE (0: none)] [--threads N]\n"
-    "                      [--page-cache-ms MILLISECONDS (0: none)]\n";
+    "                      [--page-cache-ms MILLISECONDS (0: none)] [--max-connections N]\n"
+    "                      [--keep-addresses-days DAYS (0: only for the rate limit)]\n"
+    "                      [--postgres-connect-timeout SECONDS]\n"
+    "                      [--postgres-statement-timeout MILLISECONDS]\n";
 
 bool parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -63,6 +73,22 @@ bool parseOptions(int argc, char** argv, Options& options) {
             const std::optional<std::int64_t> age = ranking::parseCount(value);
             if (!age) return false;
             options.pageCacheMs = *age;
+        } else if (flag == "--max-connections") {
+            const std::optional<std::int64_t> count = ranking::parseCount(value);
+            if (!count || *count < 1 || *count > 100000) return false;
+            options.maxConnections = *count;
+        } else if (flag == "--keep-addresses-days") {
+            const std::optional<std::int64_t> days = ranking::parseCount(value);
+            if (!days || *days > 100000) return false;
+            options.keepAddressesDays = *days;
+        } else if (flag == "--postgres-connect-timeout") {
+            const std::optional<std::int64_t> seconds = ranking::parseCount(value);
+            if (!seconds || *seconds < 1 || *seconds > 3600) return false;
+            options.location.postgresTimeouts.connectSeconds = static_cast<int>(*seconds);
+        } else if (flag == "--postgres-statement-timeout") {
+            const std::optional<std::int64_t> ms = ranking::parseCount(value);
+            if (!ms || *ms < 1 || *ms > 3600000) return false;
+            options.location.postgresTimeouts.statementMilliseconds = static_cast<int>(*ms);
         } else if (flag == "--threads") {
             const std::optional<std::int64_t> threads = ranking::parseCount(value);
             if (!threads || *threads < 1 || *threads > 1024) return false;
@@ -121,20 +147,25 @@ int main(int argc, char** argv) {
 
     ranking::HandlerSettings settings;
     settings.rateLimit.maxRecords = options.rateLimit;
+    settings.keepAddressSeconds = options.keepAddressesDays * 24 * 60 * 60;
     ranking::PageCache cache(std::chrono::milliseconds(options.pageCacheMs));
 
-    httplib::Server server;
-    const auto threads = static_cast<std::size_t>(options.threads);
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server.set_keep_alive_max_count(10000);
-    // Headers and body go out in separate writes; without this each answer waits for the
-    // client's delayed acknowledgement (about 40 ms).
-    server.set_tcp_nodelay(true);
-    auto serve = [&](const httplib::Request& req, httplib::Response& res) {
+    // Addresses that were kept past their time while no server ran are forgotten now.
+    try {
+        ranking::StorePool::Lease lease = pool->borrow();
+        lease.store().forgetAddressesBefore(
+            static_cast<std::int64_t>(std::time(nullptr)) -
+            std::max(settings.rateLimit.windowSeconds, settings.keepAddressSeconds));
+    } catch (const ranking::StoreError& error) {
+        std::cerr << "ranking-server: " << error.what() << '\n';
+        return 1;
+    }
+
+    auto serve = [&](const ranking::IncomingRequest& incoming, ranking::OutgoingResponse& out) {
         ranking::HttpRequest request;
-        request.method = req.method;
-        splitTarget(req.target, request.path, request.query);
-        request.clientAddress = req.remote_addr;
+        request.method = incoming.head.method;
+        splitTarget(incoming.head.target, request.path, request.query);
+        request.clientAddress = incoming.clientAddress;
         request.now = static_cast<std::int64_t>(std::time(nullptr));
         const bool cachable = ranking::PageCache::isCachable(request, settings.scriptPath);
         std::optional<ranking::HttpResponse> kept;
@@ -157,21 +188,19 @@ int main(int argc, char** argv) {
             else if (response.status == 200 && isSubmission(request.query))
                 cache.recordStored();
         }
-        res.status = response.status;
-        res.set_header("Cache-Control", "no-store");
-        res.set_content(response.body, response.contentType.c_str());
+        out.status = response.status;
+        out.fields = ranking::responseFields(response);
+        out.body = std::move(response.body);
     };
-    server.Get(".*", serve);
-    server.Post(".*", serve);
-    server.Put(".*", serve);
-    server.Delete(".*", serve);
 
-    int port = options.port;
-    if (port == 0) {
-        port = server.bind_to_any_port(options.host.c_str());
-    } else if (!server.bind_to_port(options.host.c_str(), port)) {
-        port = -1;
-    }
+    ranking::HttpServerLimits limits;
+    limits.threads = static_cast<std::size_t>(options.threads);
+    limits.maxConnections = static_cast<std::size_t>(options.maxConnections);
+    // No route accepts a request body today; one that does declares its limit here.
+    const ranking::RouteBodyLimits bodyLimits;
+    ranking::HttpServer server(limits, serve, bodyLimits);
+
+    const int port = server.listen(options.host, options.port);
     if (port < 0) {
         std::cerr << "ranking-server: cannot listen on " << options.host << ":" << options.port
                   << '\n';
@@ -186,11 +215,11 @@ int main(int argc, char** argv) {
 
     std::cout << "ranking-server listening on http://" << options.host << ":" << port
               << ranking::kScriptPath << std::endl;
-    const bool listened = server.listen_after_bind();
+    server.run();
 
-    // If listening ended on its own, wake the stopper so it can be joined. The signal is
+    // If serving ended on its own, wake the stopper so it can be joined. The signal is
     // blocked everywhere: it reaches only the stopper's sigwait, or stays pending unseen.
     kill(getpid(), SIGTERM);
     stopper.join();
-    return listened ? 0 : 1;
+    return 0;
 }

@@ -9,7 +9,7 @@ namespace ranking {
 
 namespace {
 
-constexpr const char* kStyle =
+constexpr std::string_view kStyle =
     "body{font-family:sans-serif;margin:0 auto;max-width:60em;padding:.5em;color:#222}"
     "h1{font-size:1.4em}"
     ".scroll{overflow-x:auto}"
@@ -25,7 +25,7 @@ constexpr const char* kStyle =
 std::string pageStart(const std::string& title) {
     return "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<title>" + escapeHtml(title) + "</title><style>" + kStyle +
+           "<title>" + escapeHtml(title) + "</title><style>" + std::string(kStyle) +
            "</style></head><body>\n<h1>" + escapeHtml(title) + "</h1>\n";
 }
 
@@ -57,6 +57,8 @@ std::string entryTable(const std::vector<RankingEntry>& entries,
 }
 
 }  // namespace
+
+std::string_view pageStyle() { return kStyle; }
 
 std::string rankingPage(const std::vector<RankingEntry>& entries,
                         const std::optional<RankingEntry>& added) {

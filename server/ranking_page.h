@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ranking_entry.h"
@@ -20,5 +21,9 @@ std::string namePage(const std::string& name, const std::vector<RankingEntry>& e
 
 // A short page with a title and one sentence, for refusals and failures.
 std::string messagePage(const std::string& title, const std::string& message);
+
+// The style sheet every page carries inline; the pages' content security policy allows
+// exactly this text and nothing else.
+std::string_view pageStyle();
 
 }  // namespace ranking

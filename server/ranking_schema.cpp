@@ -39,9 +39,16 @@ std::vector<std::string> version1(const SqlConnection& connection) {
     };
 }
 
+// Client addresses are kept only for a while (see RankingStore::add); this index finds the
+// entries that still hold one by their age.
+std::vector<std::string> version2(const SqlConnection&) {
+    return {"CREATE INDEX entries_with_address ON entries (created_at)"
+            " WHERE client_address <> ''"};
+}
+
 using Migration = std::function<std::vector<std::string>(const SqlConnection&)>;
 const std::vector<Migration>& migrations() {
-    static const std::vector<Migration> all = {version1};
+    static const std::vector<Migration> all = {version1, version2};
     return all;
 }
 
@@ -49,19 +56,42 @@ const std::vector<Migration>& migrations() {
 
 std::int64_t currentSchemaVersion() { return static_cast<std::int64_t>(migrations().size()); }
 
+namespace {
+
+std::int64_t versionOf(const std::vector<SqlRow>& rows) {
+    return rows.empty() || !rows[0][0] ? 0 : std::stoll(*rows[0][0]);
+}
+
+void refuseNewer(std::int64_t version) {
+    if (version > currentSchemaVersion())
+        throw StoreError("the database has schema version " + std::to_string(version) +
+                         "; this server knows versions up to " +
+                         std::to_string(currentSchemaVersion()));
+}
+
+const std::string kReadVersion = "SELECT MAX(version) FROM schema_version";
+
+}  // namespace
+
 void migrateSchema(SqlConnection& connection) {
+    // The usual case, an up-to-date database, is settled by a plain read: no write lock, so
+    // opening a store never waits for a writer (every CGI request opens one).
+    try {
+        const std::int64_t version = versionOf(connection.query(kReadVersion, {}));
+        refuseNewer(version);
+        if (version == currentSchemaVersion()) return;
+    } catch (const ConnectionLost&) {
+        throw;
+    } catch (const StoreError&) {
+        // No schema_version table yet (or a newer version, refused again below).
+    }
     withWriteTransaction(connection, [&connection] {
         // Two servers starting on one new database must not both create the tables.
         connection.lockKey("ranking schema");
         connection.query("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)",
                          {});
-        const std::vector<SqlRow> rows =
-            connection.query("SELECT MAX(version) FROM schema_version", {});
-        const std::int64_t version = rows.empty() || !rows[0][0] ? 0 : std::stoll(*rows[0][0]);
-        if (version > currentSchemaVersion())
-            throw StoreError("the database has schema version " + std::to_string(version) +
-                             "; this server knows versions up to " +
-                             std::to_string(currentSchemaVersion()));
+        const std::int64_t version = versionOf(connection.query(kReadVersion, {}));
+        refuseNewer(version);
         for (std::int64_t next = version + 1; next <= currentSchemaVersion(); ++next) {
             for (const std::string& statement :
                  migrations()[static_cast<std::size_t>(next - 1)](connection))

@@ -10,8 +10,9 @@ namespace ranking {
 // The version this program writes. A database marked with a higher one is refused.
 std::int64_t currentSchemaVersion();
 
-// Creates the schema_version table when missing and applies, in one transaction, every
-// change after the version the database is marked with.
+// Reads the version the database is marked with; when it is older, creates the
+// schema_version table if missing and applies, in one write transaction, every change after
+// that version. An up-to-date database is only read.
 void migrateSchema(SqlConnection& connection);
 
 }  // namespace ranking

@@ -1,6 +1,8 @@
 // The ranking's statements, the same text for every database.
 #include "ranking_store.h"
 
+#include <algorithm>
+
 #include "ranking_schema.h"
 
 namespace ranking {
@@ -42,7 +44,10 @@ const std::string kEntriesForName =
     " ORDER BY e.score_high DESC, e.score_low DESC, e.chain DESC, e.created_at, e.id"
     " LIMIT $2";
 
-const std::string kEntryCount = "SELECT COUNT(*) FROM entries";
+// Walks the index of entries that still hold an address, from the oldest: only the rows
+// that are forgotten now.
+const std::string kForgetAddresses =
+    "UPDATE entries SET client_address = '' WHERE client_address <> '' AND created_at < $1";
 
 std::int64_t integerAt(const SqlRow& row, std::size_t column) {
     if (column >= row.size() || !row[column]) throw StoreError("missing number in a result");
@@ -69,48 +74,69 @@ std::vector<RankingEntry> toEntries(const std::vector<SqlRow>& rows) {
 
 }  // namespace
 
-RankingStore::RankingStore(std::unique_ptr<SqlConnection> connection)
-    : connection_(std::move(connection)) {
-    migrateSchema(*connection_);
+template <typename Work>
+auto RankingStore::retriedOnce(Work work) {
+    try {
+        return work();
+    } catch (const ConnectionLost&) {
+        return work();
+    }
 }
 
-AddResult RankingStore::add(const RankingEntry& entry, const RateLimit& limit) {
+RankingStore::RankingStore(std::unique_ptr<SqlConnection> connection)
+    : connection_(std::move(connection)) {
+    retriedOnce([this] { migrateSchema(*connection_); });
+}
+
+AddResult RankingStore::add(const RankingEntry& entry, const RateLimit& limit,
+                            std::int64_t keepAddressSeconds) {
     SqlConnection& db = *connection_;
-    return withWriteTransaction(db, [&] {
-        if (limit.maxRecords > 0) {
-            db.lockKey("client " + entry.clientAddress);
-            const std::vector<SqlRow> recent = db.query(
-                kCountRecentFromClient,
-                {entry.clientAddress, entry.createdAt - limit.windowSeconds});
-            if (recent.empty() || integerAt(recent[0], 0) >= limit.maxRecords)
-                return AddResult{false, 0};
-        }
-        const std::vector<SqlRow> inserted =
-            db.query(kInsertEntry, {entry.name, entry.comment, std::int64_t{entry.scoreHigh},
-                                    std::int64_t{entry.scoreLow}, std::int64_t{entry.maxChain},
-                                    entry.createdAt, entry.clientAddress});
-        if (inserted.empty()) throw StoreError("the insert returned no id");
-        const std::int64_t id = integerAt(inserted[0], 0);
-        db.query(kKeepBestEntry, {entry.name, id, std::int64_t{entry.scoreHigh},
-                                  std::int64_t{entry.scoreLow}, std::int64_t{entry.maxChain},
-                                  entry.createdAt});
-        return AddResult{true, id};
+    const std::int64_t kept = std::max(limit.windowSeconds, keepAddressSeconds);
+    const bool forget = entry.createdAt >= nextForgetAt_;
+    const AddResult result = retriedOnce([&] {
+        return withWriteTransaction(db, [&] {
+            if (forget) db.query(kForgetAddresses, {entry.createdAt - kept});
+            if (limit.maxRecords > 0) {
+                db.lockKey("client " + entry.clientAddress);
+                const std::vector<SqlRow> recent = db.query(
+                    kCountRecentFromClient,
+                    {entry.clientAddress, entry.createdAt - limit.windowSeconds});
+                if (recent.empty() || integerAt(recent[0], 0) >= limit.maxRecords)
+                    return AddResult{false, 0};
+            }
+            const std::vector<SqlRow> inserted = db.query(
+                kInsertEntry, {entry.name, entry.comment, std::int64_t{entry.scoreHigh},
+                               std::int64_t{entry.scoreLow}, std::int64_t{entry.maxChain},
+                               entry.createdAt, entry.clientAddress});
+            if (inserted.empty()) throw StoreError("the insert returned no id");
+            const std::int64_t id = integerAt(inserted[0], 0);
+            db.query(kKeepBestEntry, {entry.name, id, std::int64_t{entry.scoreHigh},
+                                      std::int64_t{entry.scoreLow},
+                                      std::int64_t{entry.maxChain}, entry.createdAt});
+            return AddResult{true, id};
+        });
+    });
+    if (forget) nextForgetAt_ = entry.createdAt + kForgetIntervalSeconds;
+    return result;
+}
+
+void RankingStore::forgetAddressesBefore(std::int64_t time) {
+    retriedOnce([&] {
+        withWriteTransaction(*connection_, [&] {
+            connection_->query(kForgetAddresses, {time});
+            return 0;
+        });
     });
 }
 
 std::vector<RankingEntry> RankingStore::topEntries(std::int64_t limit) {
-    return toEntries(connection_->query(kTopEntries, {limit}));
+    return retriedOnce([&] { return toEntries(connection_->query(kTopEntries, {limit})); });
 }
 
 std::vector<RankingEntry> RankingStore::entriesForName(const std::string& name,
                                                        std::int64_t limit) {
-    return toEntries(connection_->query(kEntriesForName, {name, limit}));
-}
-
-std::int64_t RankingStore::entryCount() {
-    const std::vector<SqlRow> rows = connection_->query(kEntryCount, {});
-    if (rows.empty()) throw StoreError("no count");
-    return integerAt(rows[0], 0);
+    return retriedOnce(
+        [&] { return toEntries(connection_->query(kEntriesForName, {name, limit})); });
 }
 
 }  // namespace ranking

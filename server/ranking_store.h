@@ -24,14 +24,26 @@ struct AddResult {
     std::int64_t id = 0;  // of the new entry
 };
 
+// How often one store forgets old client addresses, in seconds of record time.
+inline constexpr std::int64_t kForgetIntervalSeconds = 10;
+
+// Every operation that meets a dropped database connection before anything was committed
+// is run once more on a new connection.
 class RankingStore {
 public:
     // Creates or brings the schema up to date (see ranking_schema.h). Throws StoreError,
     // also when the database was written by a newer schema than this program knows.
     explicit RankingStore(std::unique_ptr<SqlConnection> connection);
 
-    // Stores the entry (its id is ignored) unless its client address is over the limit.
-    AddResult add(const RankingEntry& entry, const RateLimit& limit);
+    // Stores the entry (its id is ignored) unless its client address is over the limit. In
+    // the same transaction, forgets the client addresses of entries made before the rate
+    // limit's window, or before `keepAddressSeconds` when that is longer; a store does that
+    // at most every kForgetIntervalSeconds, so an address may outlive its time by that much.
+    AddResult add(const RankingEntry& entry, const RateLimit& limit,
+                  std::int64_t keepAddressSeconds = 0);
+
+    // Empties the client address of every entry made before `time`.
+    void forgetAddressesBefore(std::int64_t time);
 
     // Each name's best entry (highest score, then longest chain, then earliest), best first.
     std::vector<RankingEntry> topEntries(std::int64_t limit);
@@ -39,10 +51,13 @@ public:
     // All entries of one name in the same order.
     std::vector<RankingEntry> entriesForName(const std::string& name, std::int64_t limit);
 
-    std::int64_t entryCount();
-
 private:
+    // Runs `work` again once, on a new connection, when the first try met a dropped one.
+    template <typename Work>
+    auto retriedOnce(Work work);
+
     std::unique_ptr<SqlConnection> connection_;
+    std::int64_t nextForgetAt_ = 0;  // record time of this store's next forgetting
 };
 
 }  // namespace ranking

@@ -58,12 +58,22 @@ HttpResponse submit(const HttpRequest& request, RankingStore& store,
     entry.maxChain = result.submission->maxChain;
     entry.createdAt = request.now;
     entry.clientAddress = request.clientAddress;
-    const AddResult added = store.add(entry, settings.rateLimit);
+    const AddResult added = store.add(entry, settings.rateLimit, settings.keepAddressSeconds);
     if (!added.stored)
         return answer.message(429, "Too many records",
                               "Too many records from your address; please wait a minute.");
     entry.id = added.id;
-    return showRanking(store, answer, entry);
+    try {
+        return showRanking(store, answer, entry);
+    } catch (const StoreError& error) {
+        // The record is committed: the sender must not be told to send it again.
+        std::cerr << "ranking store: stored record " << entry.id
+                  << ", then could not show the ranking: " << error.what() << '\n';
+        if (answer.json) return {200, kJson, rankingJson({}, entry.id)};
+        return {200, kHtml,
+                messagePage("Record stored", "Your record was stored. The ranking cannot be "
+                                             "shown right now; please look again later.")};
+    }
 }
 
 HttpResponse route(const HttpRequest& request, RankingStore& store,
@@ -101,7 +111,7 @@ HttpResponse handleRequest(const HttpRequest& request, RankingStore& store,
 }
 
 HttpResponse unavailableResponse() {
-    return {500, kHtml, messagePage("Not available", "The ranking cannot be reached right now.")};
+    return {503, kHtml, messagePage("Not available", "The ranking cannot be reached right now.")};
 }
 
 }  // namespace ranking

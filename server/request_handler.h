@@ -34,16 +34,20 @@ struct HandlerSettings {
     std::string scriptPath = kScriptPath;
     // A client address may store this many records a minute; the next gets status 429.
     RateLimit rateLimit{5, 60};
+    // A stored record's client address is kept this long, or as long as the rate limit
+    // needs it when that is longer (0: only for the rate limit).
+    std::int64_t keepAddressSeconds = 0;
 };
 
 // GET without a query: the ranking. With "name=": that name's entries. With the five keys of
 // a submission: the record is checked and stored, and the ranking shown with it marked;
 // anything wrong with it is refused with status 400 and nothing is stored. "format=json"
-// gives any of these answers as JSON. Store failures give status 500.
+// gives any of these answers as JSON. Store failures give status 503, except after a record
+// was stored: that is answered 200 even when the ranking cannot be shown with it.
 HttpResponse handleRequest(const HttpRequest& request, RankingStore& store,
                            const HandlerSettings& settings);
 
-// The status 500 page shown when the store cannot be reached.
+// The status 503 page shown when the store cannot be reached.
 HttpResponse unavailableResponse();
 
 }  // namespace ranking

@@ -18,6 +18,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The database connection dropped before a statement ran to its end, and nothing of what
+// the statement would write can have been committed: running the work again on a fresh
+// connection is safe. A commit that meets a dropped connection is a plain StoreError,
+// since its outcome is unknown.
+class ConnectionLost : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 using SqlValue = std::variant<std::int64_t, std::string>;
 // Each column as text, no value for NULL.
 using SqlRow = std::vector<std::optional<std::string>>;
@@ -51,7 +60,11 @@ auto withWriteTransaction(SqlConnection& connection, Work&& work) {
     connection.beginWrite();
     try {
         auto result = std::forward<Work>(work)();
-        connection.commit();
+        try {
+            connection.commit();
+        } catch (const ConnectionLost& lost) {
+            throw StoreError(std::string("the commit's outcome is unknown: ") + lost.what());
+        }
         return result;
     } catch (...) {
         try {

@@ -2,7 +2,9 @@
 // name ("$1", ...), never pasted into the statement text.
 #include "sqlite_connection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace ranking {
 
@@ -29,6 +31,10 @@ private:
 }  // namespace
 
 SqliteConnection::SqliteConnection(const std::string& path) {
+    // A new database is created readable and writable by its owner only; SQLite gives its
+    // write-ahead log and shared-memory files the same mode.
+    const int created = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (created >= 0) ::close(created);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -119,8 +125,20 @@ std::mutex& processWriters() {
 
 void SqliteConnection::beginWrite() {
     std::unique_lock<std::mutex> turn(processWriters());
-    query("BEGIN IMMEDIATE", {});
-    writing_ = std::move(turn);
+    sqlite3_busy_timeout(db_, 0);
+    const int first = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (first == SQLITE_OK) {
+        writing_ = std::move(turn);
+        return;
+    }
+    if (first != SQLITE_BUSY) fail("cannot begin a write");
+    // Another process holds the write lock. Wait for it in SQLite's busy handler without
+    // holding this process's queue, so the writers behind this one wait at the same time
+    // rather than one busy wait after another.
+    turn.unlock();
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail("cannot begin a write");
 }
 
 void SqliteConnection::commit() {

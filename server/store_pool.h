@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "postgres_connection.h"
 #include "ranking_store.h"
 
 namespace ranking {
@@ -19,6 +20,7 @@ namespace ranking {
 struct StoreLocation {
     std::string sqlitePath;
     std::string postgresConninfo;
+    PostgresTimeouts postgresTimeouts{};
 };
 
 // Opens a store there, creating or updating its schema. Throws StoreError.

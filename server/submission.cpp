@@ -33,7 +33,6 @@ bool hasControlByte(std::string_view bytes) {
 // double-byte character. A text of exactly that length ending in a lone lead byte is such a
 // cut: the half character is dropped. Anything else that does not decode is refused.
 std::optional<std::string> decodeText(std::string_view bytes, std::size_t cutLength) {
-    if (hasControlByte(bytes)) return std::nullopt;
     if (std::optional<std::string> text = cp932ToUtf8(bytes)) return text;
     if (bytes.size() == cutLength && isLeadByte(static_cast<unsigned char>(bytes.back())))
         return cp932ToUtf8(bytes.substr(0, bytes.size() - 1));
@@ -54,6 +53,8 @@ std::string_view describeRefusal(Refusal refusal) {
         case Refusal::EmptyName: return "The name is empty.";
         case Refusal::NameTooLong: return "The name is longer than 25 bytes.";
         case Refusal::CommentTooLong: return "The comment is longer than 70 bytes.";
+        case Refusal::ControlCharacter:
+            return "The name or the comment contains a control character (such as a tab).";
         case Refusal::InvalidText: return "The name or the comment is not valid Shift-JIS text.";
     }
     return "The record was refused.";
@@ -112,6 +113,8 @@ SubmissionResult readSubmission(const QueryParameters& parameters) {
     if (nameBytes.empty()) return refuse(Refusal::EmptyName);
     if (nameBytes.size() > kNameMaxBytes) return refuse(Refusal::NameTooLong);
     if (commentBytes.size() > kCommentMaxBytes) return refuse(Refusal::CommentTooLong);
+    if (hasControlByte(nameBytes) || hasControlByte(commentBytes))
+        return refuse(Refusal::ControlCharacter);
     std::optional<std::string> name = decodeText(nameBytes, kNameMaxBytes);
     std::optional<std::string> comment = decodeText(commentBytes, kCommentMaxBytes);
     if (!name || !comment) return refuse(Refusal::InvalidText);

@@ -35,7 +35,8 @@ enum class Refusal {
     EmptyName,
     NameTooLong,     // over 25 bytes of code page 932
     CommentTooLong,  // over 70 bytes
-    InvalidText,     // not valid code page 932, or a control character
+    ControlCharacter,  // a tab, DEL or another control character
+    InvalidText,     // not valid code page 932
 };
 
 // What the refusal page says about each reason.

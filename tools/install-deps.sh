@@ -16,7 +16,8 @@ packages=(
     fluidsynth timgm6mb-soundfont
     # ranking server: stores, HTTP library, the web server its CGI program is tested under,
     # the benchmark client and the browser that renders its page
-    pkg-config libsqlite3-dev libpq-dev postgresql libcpp-httplib-dev lighttpd wrk chromium
+    pkg-config libsqlite3-dev libpq-dev libssl-dev zlib1g-dev postgresql libcpp-httplib-dev lighttpd wrk
+    chromium
     # web build: the compiler, the font its glyphs are baked from (with Debian's Python
     # modules that read and rasterise it), and the DevTools client of the browser tests
     emscripten fonts-ipafont-gothic python3-fonttools python3-freetype python3-websocket

@@ -3,13 +3,15 @@
 # PostgreSQL, with wrk. Run from the repository after building the native preset:
 #   bash bench/server/ranking-bench.sh [SECONDS] [CONNECTIONS]
 # The rate limit is switched off (--rate-limit 0): every request comes from one address.
+# On SQLite the ranking page is also measured with 64 slow clients connected (each sending
+# one byte of a request head every 2 s, reconnecting when the server cuts it off).
 # PostgreSQL runs as a private cluster on a Unix socket (as user nobody when run as root),
 # with its default durability settings.
 set -euo pipefail
 seconds=${1:-10}
 connections=${2:-8}
 here=$(cd "$(dirname "$0")" && pwd)
-server=$(pwd)/build/native/server/ranking-server
+server=${RANKING_SERVER:-$(pwd)/build/native/server/ranking-server}
 work=$(mktemp -d /tmp/ranking-bench-XXXXXX)
 pids=()
 cleanup() {
@@ -73,6 +75,25 @@ run() {
     echo "  load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
+# Runs `run` with 64 slow clients connected to the server.
+run_with_slow_clients() {
+    local label=$1
+    shift
+    local hostport=${url#http://}
+    hostport=${hostport%%/*}
+    python3 "$here/slow_clients.py" "${hostport%:*}" "${hostport#*:}" 64 2 > "$work/slow.log" &
+    local slow_pid=$!
+    pids+=("$slow_pid")
+    until grep -q connected "$work/slow.log"; do
+        kill -0 "$slow_pid"
+        sleep 0.1
+    done
+    sleep 1
+    run "$label" "$@"
+    kill "$slow_pid"
+    wait "$slow_pid" 2>/dev/null || true
+}
+
 stop_server() {
     kill "$server_pid"
     wait "$server_pid" || true
@@ -88,10 +109,17 @@ for store in sqlite postgres; do
     run "$store: submissions" -s "$here/submissions.lua" "${url%%/ranking*}" -- "$work/paths.txt"
     run "$store: ranking page" "$url"
     run "$store: ranking JSON" "$url?format=json"
+    if [ "$store" = sqlite ]; then
+        run_with_slow_clients "$store: ranking page, 64 slow clients connected" "$url"
+    fi
     stop_server
     # The same views made afresh for every request.
     start_server "${location[@]}" --page-cache-ms 0
     run "$store: ranking page, no page cache" "$url"
     run "$store: ranking JSON, no page cache" "$url?format=json"
+    if [ "$store" = sqlite ]; then
+        run_with_slow_clients "$store: ranking page, no page cache, 64 slow clients connected" \
+            "$url"
+    fi
     stop_server
 done

@@ -2,6 +2,7 @@
 // program under lighttpd, each on SQLite and on PostgreSQL. Requests are what a browser
 // sends for the address the submitter builds.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <string>
 
@@ -229,6 +230,48 @@ TEST_P(FrontDoorTest, OtherAddressesAndMethods) {
     const auto page = get(*service, std::string(kScript) + "?name=head&format=json");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->body, "{\"entries\":[],\"added\":null}\n");
+}
+
+// The SHA-256 of a text, in base64, as a content security policy names an inline style.
+std::string sha256Base64(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
+    std::string out(4 * ((length + 2) / 3) + 1, '\0');
+    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), digest,
+                    static_cast<int>(length));
+    out.resize(out.find('\0'));
+    return out;
+}
+
+TEST_P(FrontDoorTest, AnswersForbidSniffingAndReferrersAndPagesAllowOnlyTheirOwnStyle) {
+    auto service = start(0);
+    std::vector<std::string> targets = {
+        kScript,
+        std::string(kScript) + "?format=json",
+        submissionTarget("headers", "", 0, 1, 1),
+        std::string(kScript) + "?v2=n%09&v1=1&v3=1&v4=1&v5=c",  // refused
+    };
+    // Other addresses under a web server are that server's own business.
+    if (GetParam().frontDoor == FrontDoor::Embedded) targets.push_back("/elsewhere");
+    for (const std::string& target : targets) {
+        const auto answer = get(*service, target);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->get_header_value("X-Content-Type-Options"), "nosniff") << target;
+        EXPECT_EQ(answer->get_header_value("Referrer-Policy"), "no-referrer") << target;
+        const std::string policy = answer->get_header_value("Content-Security-Policy");
+        if (answer->get_header_value("Content-Type").rfind("text/html", 0) != 0) {
+            EXPECT_EQ(policy, "") << target;
+            continue;
+        }
+        const std::size_t styleStart = answer->body.find("<style>") + 7;
+        const std::string style =
+            answer->body.substr(styleStart, answer->body.find("</style>") - styleStart);
+        EXPECT_EQ(policy, "default-src 'none'; style-src 'sha256-" + sha256Base64(style) +
+                              "'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'")
+            << target;
+        EXPECT_EQ(answer->body.find("<script"), std::string::npos) << target;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,9 +1,12 @@
 // The ranking store on SQLite and on PostgreSQL: the same cases for both.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "postgres_connection.h"
 #include "ranking_schema.h"
 #include "sqlite_connection.h"
 #include "store_backends.h"
@@ -137,7 +140,42 @@ TEST_P(RankingStoreTest, ReopeningKeepsRecordsAndSchemaVersion) {
     store.reset();
     store = ranking::openStore(database.location());
     EXPECT_EQ(rows(store->topEntries(100)), (std::vector<Row>{{"kept", 0, 42, 4, 1}}));
-    EXPECT_EQ(ranking::currentSchemaVersion(), 1);
+    EXPECT_EQ(ranking::currentSchemaVersion(), 2);
+}
+
+// The client address each entry holds now, by name.
+std::map<std::string, std::string> addresses(const ranking::StoreLocation& location) {
+    std::unique_ptr<ranking::SqlConnection> connection;
+    if (location.postgresConninfo.empty())
+        connection = std::make_unique<ranking::SqliteConnection>(location.sqlitePath);
+    else
+        connection = std::make_unique<ranking::PostgresConnection>(location.postgresConninfo,
+                                                                   ranking::PostgresTimeouts{});
+    std::map<std::string, std::string> out;
+    for (const auto& row : connection->query("SELECT name, client_address FROM entries", {}))
+        out[*row.at(0)] = *row.at(1);
+    return out;
+}
+
+TEST_P(RankingStoreTest, AddressesAreKeptOnlyAsLongAsTheRateLimitOrTheOperatorNeedsThem) {
+    const RateLimit limit{5, 60};
+    store->add(entry("old", 0, 1, 1, 1000, "10.0.0.1"), limit);
+    store->add(entry("edge", 0, 1, 1, 1040, "10.0.0.2"), limit);
+    store->add(entry("new", 0, 1, 1, 1100, "10.0.0.3"), limit);  // forgets entries before 1040
+    EXPECT_EQ(addresses(database.location()),
+              (std::map<std::string, std::string>{
+                  {"old", ""}, {"edge", "10.0.0.2"}, {"new", "10.0.0.3"}}));
+
+    // Kept for a day on the operator's request: the rate limit's minute no longer decides.
+    const std::int64_t day = 24 * 60 * 60;
+    store->add(entry("later", 0, 1, 1, 1100 + day - 1, "10.0.0.4"), limit, day);
+    EXPECT_EQ(addresses(database.location()).at("new"), "10.0.0.3");
+    store->forgetAddressesBefore(1100 + day - 1);
+    EXPECT_EQ(addresses(database.location()),
+              (std::map<std::string, std::string>{
+                  {"old", ""}, {"edge", ""}, {"new", ""}, {"later", "10.0.0.4"}}));
+    // A forgotten address no longer counts for the rate limit, which never looks that far.
+    EXPECT_TRUE(store->add(entry("again", 0, 1, 1, 1100 + day, "10.0.0.3"), RateLimit{1, 60}).stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RankingStoreTest,
@@ -155,8 +193,34 @@ TEST(RankingSchema, RefusesADatabaseOfANewerVersionAndLeavesItAlone) {
     EXPECT_THROW(ranking::openStore({path, ""}), ranking::StoreError);
     ranking::SqliteConnection connection(path);
     const auto versions = connection.query("SELECT COUNT(*), MAX(version) FROM schema_version", {});
-    EXPECT_EQ(*versions.at(0).at(0), "2");
+    EXPECT_EQ(*versions.at(0).at(0), std::to_string(ranking::currentSchemaVersion() + 1));
     EXPECT_EQ(*versions.at(0).at(1), std::to_string(ranking::currentSchemaVersion() + 1));
+}
+
+TEST(SqliteStore, FilesAreCreatedForTheirOwnerOnly) {
+    TempDir dir;
+    const std::string path = dir.file("private.sqlite");
+    const mode_t previous = umask(0);  // the mode must not depend on the caller's umask
+    auto store = ranking::openStore({path, ""});
+    umask(previous);
+    store->add(entry("x", 0, 1, 1, 1), kNoLimit);
+    for (const std::string& file : {path, path + "-wal", path + "-shm"}) {
+        struct stat status {};
+        ASSERT_EQ(stat(file.c_str(), &status), 0) << file;
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << file;
+    }
+}
+
+TEST(SqliteStore, OpensAndReadsWhileAnotherConnectionHoldsTheWriteLock) {
+    TempDir dir;
+    const std::string path = dir.file("locked.sqlite");
+    ranking::openStore({path, ""})->add(entry("before", 0, 1, 1, 1), kNoLimit);
+    ranking::SqliteConnection writer(path);
+    writer.query("BEGIN IMMEDIATE", {});
+    writer.query("DELETE FROM best_entries", {});  // not committed: readers still see the row
+    auto store = ranking::openStore({path, ""});  // as every CGI request does
+    EXPECT_EQ(rows(store->topEntries(100)), (std::vector<Row>{{"before", 0, 1, 1, 1}}));
+    writer.query("ROLLBACK", {});
 }
 
 TEST(SqliteStore, UsesWriteAheadLogging) {

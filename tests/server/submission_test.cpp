@@ -2,6 +2,9 @@
 // reason to refuse. Queries come from the submitter's own request builder where they can.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
+
 #include "ranking_address.h"
 #include "submission.h"
 
@@ -156,15 +159,25 @@ TEST(ReadSubmission, RefusesEachListedFault) {
         {"v2=n&v1=500&v3=7&v4=" + c0 + "&v5=%FF", Refusal::InvalidText},
         {"v2=%82&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::InvalidText},   // short lone lead
         {"v2=n%82%20n&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::InvalidText},
-        {"v2=a%00b&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::InvalidText},
-        {"v2=n&v1=500&v3=7&v4=" + c0 + "&v5=a%0Ab", Refusal::InvalidText},
-        {"v2=n&v1=500&v3=7&v4=" + c0 + "&v5=%7F", Refusal::InvalidText},
+        {"v2=a%00b&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::ControlCharacter},
+        {"v2=n&v1=500&v3=7&v4=" + c0 + "&v5=a%0Ab", Refusal::ControlCharacter},
+        {"v2=n&v1=500&v3=7&v4=" + c0 + "&v5=%7F", Refusal::ControlCharacter},
+        {"v2=a%09b&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::ControlCharacter},
+        {"v2=a%7F&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::ControlCharacter},
+        // a control byte right after a lead byte is still the control, not half a character
+        {"v2=%82%09&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::ControlCharacter},
     };
     for (const Case& c : cases) {
         const auto result = read(c.query);
         EXPECT_FALSE(result.submission) << c.query;
         EXPECT_EQ(result.refusal, c.refusal) << c.query;
     }
+    // Each reason has its own sentence, so the sender learns what to change.
+    std::set<std::string_view> texts;
+    for (const Case& c : cases) texts.insert(ranking::describeRefusal(c.refusal));
+    std::set<Refusal> reasons;
+    for (const Case& c : cases) reasons.insert(c.refusal);
+    EXPECT_EQ(texts.size(), reasons.size());
 }
 
 TEST(ReadSubmission, TextsAtTheirLimitsAreAcceptedAndEscapedDigitsAreDigits) {

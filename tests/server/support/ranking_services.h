@@ -52,9 +52,10 @@ inline int freeLoopbackPort() {
 class RankingService {
 public:
     // Starts the front door on the store; `rateLimit` records a minute per address (0: none).
+    // `serverArguments` are added to the embedded server's command line.
     RankingService(FrontDoor frontDoor, const ranking::StoreLocation& location, int rateLimit,
-                   const std::string& folder)
-        : folder_(folder) {
+                   const std::string& folder, std::vector<std::string> serverArguments = {})
+        : folder_(folder), serverArguments_(std::move(serverArguments)) {
         for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
             if (frontDoor == FrontDoor::Embedded)
                 startEmbedded(location, rateLimit);
@@ -95,6 +96,7 @@ private:
         } else {
             arguments.insert(arguments.end(), {"--postgres", location.postgresConninfo});
         }
+        arguments.insert(arguments.end(), serverArguments_.begin(), serverArguments_.end());
         std::filesystem::remove(folder_ + "/service.log");
         process_ = std::make_unique<ChildProcess>(
             ChildOptions{arguments, {}, folder_ + "/service.log", folder_, false});
@@ -146,6 +148,7 @@ private:
     }
 
     std::string folder_;
+    std::vector<std::string> serverArguments_;
     std::unique_ptr<ChildProcess> process_;
     int port_ = 0;
 };

@@ -1,0 +1,19 @@
+// The header fields both front doors send with every answer of the ranking script.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "request_handler.h"
+
+namespace ranking {
+
+using HeaderFields = std::vector<std::pair<std::string, std::string>>;
+
+// Content-Type, no caching, no content sniffing, no referrer; HTML answers also carry a
+// content security policy that allows the page's own inline style and nothing else (no
+// script, no frame, no form, no other resource).
+HeaderFields responseFields(const HttpResponse& response);
+
+}  // namespace ranking
