@@ -75,6 +75,8 @@ struct GraphicsDevice::State final : DevicePlatform {
     void switchRefreshRate(std::int32_t hertz) override { ::switchRefreshRate(hertz); }
 
     bool createDevice(const PresentChoice& choice, const DeviceRequest& request) override {
+        // Without a window (the shell could not create one) there is nothing to present to.
+        if (window == nullptr) return false;
         std::memset(&presentParams, 0, sizeof(presentParams));
         D3DPRESENT_PARAMETERS& pp = presentParams;
         pp.Windowed = choice.windowed ? TRUE : FALSE;
