@@ -42,7 +42,7 @@ start_server() {
     server_pid=$!
     pids+=("$server_pid")
     until grep -q listening "$work/server.log"; do
-        kill -0 "$server_pid"
+        kill -0 "$server_pid" 2>/dev/null || { cat "$work/server.log"; exit 1; }
         sleep 0.1
     done
     url=$(grep -o 'http://[^ ]*' "$work/server.log")
@@ -90,12 +90,16 @@ run_with_slow_clients() {
     done
     sleep 1
     run "$label" "$@"
-    kill "$slow_pid"
+    kill "$slow_pid" 2>/dev/null || echo "  the slow clients had ended early: $(cat "$work/slow.log")"
     wait "$slow_pid" 2>/dev/null || true
 }
 
 stop_server() {
-    kill "$server_pid"
+    if ! kill "$server_pid" 2>/dev/null; then
+        wait "$server_pid" || echo "  the server had ended with status $?:"
+        tail -5 "$work/server.log"
+        exit 1
+    fi
     wait "$server_pid" || true
 }
 

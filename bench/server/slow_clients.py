@@ -16,9 +16,14 @@ interval = float(sys.argv[4]) if len(sys.argv) > 4 else 2.0
 head = b"GET /ranking/mof_ranking.cgi HTTP/1.1\r\nHost: slow\r\nX-Padding: " + b"a" * 4000
 
 def connect():
-    s = socket.create_connection((host, port))
-    s.setblocking(False)
-    return {"socket": s, "sent": 0}
+    while True:
+        try:
+            s = socket.create_connection((host, port))
+            s.setblocking(False)
+            return {"socket": s, "sent": 0}
+        except OSError as error:
+            print(f"connect failed: {error}", flush=True)
+            time.sleep(0.1)
 
 clients = [connect() for _ in range(count)]
 print(f"connected {count}", flush=True)

@@ -129,20 +129,29 @@ TEST_F(EmbeddedServer, HugeAndCompressedBodiesAreRefusedUnreadAndMemoryStaysFlat
 TEST_F(EmbeddedServer, SixtyFourSlowClientsLeaveNormalRequestsAnswered) {
     ASSERT_EQ(status(kScript), 200);
     const pid_t pid = service.process().pid();
-    const int socketsBefore = openSockets(pid);
+    // Only the listening socket once the connection of that first request is gone.
+    ASSERT_TRUE(pollUntil([&] { return openSockets(pid) == 1; }, 30s)) << openSockets(pid);
 
     const std::string slowRequest = std::string("GET ") + kScript + " HTTP/1.1\r\nHost: x\r\n\r\n";
     std::vector<std::unique_ptr<RawConnection>> slow;
     for (int i = 0; i < 64; ++i) slow.push_back(std::make_unique<RawConnection>(service.port()));
     std::atomic<bool> stop{false};
-    // One byte of the head on each connection every 2 s.
+    // One byte of the head on each connection every 2 s, until the test ends either way.
     std::thread trickle([&] {
         for (std::size_t at = 0; !stop && at < slowRequest.size(); ++at) {
             for (auto& connection : slow) connection->send(slowRequest.substr(at, 1));
             for (int tick = 0; tick < 40 && !stop; ++tick) std::this_thread::sleep_for(50ms);
         }
     });
-    ASSERT_TRUE(pollUntil([&] { return openSockets(pid) >= socketsBefore + 64; }, 30s));
+    struct StopTrickle {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~StopTrickle() {
+            stop = true;
+            if (thread.joinable()) thread.join();
+        }
+    } stopTrickle{stop, trickle};
+    ASSERT_TRUE(pollUntil([&] { return openSockets(pid) == 65; }, 30s)) << openSockets(pid);
 
     const auto page = service.client()->Get(kScript);
     ASSERT_TRUE(page);
@@ -156,8 +165,8 @@ TEST_F(EmbeddedServer, SixtyFourSlowClientsLeaveNormalRequestsAnswered) {
     trickle.join();
     slow.clear();
     // Nothing of the slow clients stays with the server.
-    EXPECT_TRUE(pollUntil([&] { return openSockets(pid) <= socketsBefore; }, 30s))
-        << openSockets(pid) << " sockets open, " << socketsBefore << " before";
+    EXPECT_TRUE(pollUntil([&] { return openSockets(pid) == 1; }, 30s))
+        << openSockets(pid) << " sockets open";
 }
 
 TEST_F(EmbeddedServer, ARequestThatNeverCompletesIsCutOffAt408) {

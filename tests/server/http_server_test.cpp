@@ -4,6 +4,7 @@
 // wait for outcomes (with upper bounds that catch a hang).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -36,6 +37,7 @@ protected:
     }
 
     void TearDown() override {
+        release = true;  // a handler held by a failed test lets go
         if (!server) return;
         server->stop();
         serving.join();
@@ -59,6 +61,7 @@ protected:
     }
 
     ranking::RouteBodyLimits bodyLimits;
+    std::atomic<bool> release{false};
     std::unique_ptr<ranking::HttpServer> server;
     std::thread serving;
     int port = 0;
@@ -180,7 +183,6 @@ TEST_F(HttpServerTest, ConnectionsBeyondTheBoundAreRefusedAndTheirPlacesFreedAga
 
 TEST_F(HttpServerTest, StopAnswersTheRequestInProgressAndReturns) {
     std::atomic<bool> handling{false};
-    std::atomic<bool> release{false};
     server = std::make_unique<ranking::HttpServer>(
         shortLimits(),
         [&](const ranking::IncomingRequest&, ranking::OutgoingResponse& response) {
