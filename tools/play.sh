@@ -8,4 +8,4 @@ cd "$root"
 bash tools/install-deps.sh
 cmake --preset win64
 cmake --build --preset win64 --target game
-python3 tools/play_game.py
+bash tools/wine-python.sh tools/play_game.py

@@ -17,10 +17,10 @@ import sys
 import time
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[1]
-sys.path.insert(0, str(ROOT / "tests" / "wine"))
-import game_driver as game  # noqa: E402
-import wine_harness as harness  # noqa: E402
+import winelab as harness
+from winelab import game_driver as game
+
+ROOT = harness.source_dir()
 
 PLAY_DIR = ROOT / "build" / "play"
 

@@ -15,7 +15,7 @@ import subprocess
 from pathlib import Path
 from typing import Optional
 
-from wine_harness import (WINE, HarnessError, ShownWindow, WineSession, build_dir, poll,
+from winelab import (WINE, HarnessError, ShownWindow, WineSession, build_dir, poll,
                           reg_string, windows_program)
 
 TITLE = "ランキング送信"
@@ -38,6 +38,9 @@ CONTROLS = {
 NAME_ID, COMMENT_ID = 1000, 1001
 
 HELPERS = "tests/wine/win32"
+# Opened through the prefix's shell after a run: once the recorder has it, every address
+# handed to the shell before it has been recorded too.
+BARRIER_ADDRESS = "http://barrier.invalid/last"
 
 
 # ---------------------------------------------------------------------------------------------
@@ -212,6 +215,17 @@ class RanksendSession(WineSession):
             found = self.recorded_addresses()
             return found if len(found) >= count else None
         return poll(enough, timeout, f"{count} recorded addresses")
+
+    def addresses_before_barrier(self, timeout: float = 30) -> list[str]:
+        """The addresses recorded before a known last one, opened now through the prefix's
+        shell: "nothing was opened" is then checked after anything the program may still
+        have had on its way to the recorder, not merely right after the program ended."""
+        self.run_native([WINE, "start", BARRIER_ADDRESS], timeout=timeout)
+        found = poll(lambda: (addresses := self.recorded_addresses())
+                     and addresses[-1] == BARRIER_ADDRESS and addresses, timeout,
+                     "the barrier address at the recorder")
+        self.clear_addresses()
+        return found[:-1]
 
     def clear_addresses(self) -> None:
         assert self.recorder_dir is not None
