@@ -14,7 +14,6 @@ from __future__ import annotations
 import os
 import subprocess
 import sys
-import time
 from pathlib import Path
 
 import winelab as harness
@@ -60,18 +59,13 @@ def scripted_game(program: Path) -> int:
 
         session.click_window(window, 320, 240)
         session.key("z")
-        time.sleep(0.5)
+        game.wait_for_play(session, window, 15)
+        # One jump at once, while the character surely still stands on its first platform;
+        # then only arrows until the game ends: a jump key on the game-over screen leaves it.
+        game.hold_keys(session, [("z", 0.15)])
         session.save_screenshot(pictures / "play.png", window)
-        # Arrows and jumps for a few seconds, as long as the game lasts: a jump on the
-        # game-over screen would leave it.
-        previous = session.screenshot(window)
-        for name, seconds in [("Left", 0.5), ("z", 0.15), ("Right", 0.7), ("space", 0.15),
-                              ("Left", 0.4), ("z", 0.15), ("Right", 0.6), ("Left", 0.5)]:
-            image = session.screenshot(window)
-            if game.game_over_shown(previous, image):
-                break
-            previous = image
-            game.hold_keys(session, [(name, seconds)])
+        game.hold_keys(session, [("Left", 0.5), ("Right", 0.7), ("Left", 0.4), ("Right", 0.6),
+                                 ("Left", 0.5)])
         game.wait_for_game_over(session, window, 120).save_png(pictures / "game_over.png")
         session.key("z", hold=0.1)
         game.wait_for_title(session, window, 60)

@@ -13,7 +13,8 @@ from __future__ import annotations
 import re
 import time
 
-from music_test import STOP_GOAL_SECONDS, STOP_LIMIT_SECONDS, effect_level, silence_after
+from music_test import (STOP_GOAL_SECONDS, STOP_LIMIT_SECONDS, effect_level, heard_over,
+                        seconds_text, silence_after)
 from outcome import report, run
 from winelab import WineSession, read_to_end, source_dir, windows_program
 from winelab import game_driver
@@ -78,8 +79,8 @@ def main() -> int:
                                              source_dir() / "data" / "pyoro26.wav",
                                              play_start, jump_press)
     print(f"jump ({tone:.0f} Hz): {after:.0f} after the press, at most {alone:.0f} in the music "
-          f"alone; figure: loudest {delay:.2f} s after the press")
-    if after < 2 * alone or after < 100:
+          f"alone; figure: heard {seconds_text(delay)} after the press")
+    if not heard_over(after, alone):
         failures.append("the jump effect is not heard over the music")
 
     silent_after = silence_after(samples, stop_press)

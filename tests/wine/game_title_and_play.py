@@ -60,7 +60,7 @@ def main() -> int:
         session.key("z", hold=0.1)
         harness.poll(lambda: (folder / "score.dat").exists(), 15, "score.dat")
         checked = subprocess.run([str(score_check), str(folder / "score.dat")],
-                                 stdout=subprocess.PIPE, check=False)
+                                 stdout=subprocess.PIPE, check=False, timeout=60)
         if checked.returncode != 0:
             raise harness.HarnessError(f"the score-file code rejects score.dat: "
                                        f"{(folder / 'score.dat').read_bytes()!r}")

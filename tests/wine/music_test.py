@@ -30,18 +30,28 @@ EFFECT_GOAL_SECONDS = 0.5  # an effect heard this soon after it was asked for
 EFFECT_SEARCH_SECONDS = 1.2
 
 
+def heard_over(after: float, alone: float) -> bool:
+    """Whether a tone's amplitude stands clearly above what the music alone reached."""
+    return after >= 2 * alone and after >= 100
+
+
 def effect_level(samples, press: int, effect: Path, music_from: int, music_to: int):
     """The effect's strongest tone: its frequency, its largest amplitude within the search
-    time after it was asked for, how many seconds after the ask that was, and the most that
-    tone reached in the music alone (0.1 s windows every 0.05 s)."""
+    time after it was asked for, how many seconds after the ask it was first heard over the
+    music (None if never), and the most that tone reached in the music alone (0.1 s windows
+    every 0.05 s)."""
     hertz = analysis.strongest_tone(effect)
     window = SECOND // 10
-    levels = [(analysis.amplitude(samples, start, window, hertz), start)
-              for start in range(press, press + int(SECOND * EFFECT_SEARCH_SECONDS), window // 2)]
-    after, at = max(levels)
     alone = max(analysis.amplitude(samples, start, window, hertz)
                 for start in range(music_from, music_to - window, window // 2))
-    return hertz, after, (at - press) / SECOND, alone
+    levels = [(analysis.amplitude(samples, start, window, hertz), start)
+              for start in range(press, press + int(SECOND * EFFECT_SEARCH_SECONDS), window // 2)]
+    heard = [(start - press) / SECOND for level, start in levels if heard_over(level, alone)]
+    return hertz, max(levels)[0], (heard[0] if heard else None), alone
+
+
+def seconds_text(seconds) -> str:
+    return "never" if seconds is None else f"{seconds:.2f} s"
 
 
 def silence_after(samples, stop_at: int) -> float:
@@ -112,9 +122,9 @@ def main() -> int:
                                                  started, effects[0][1])
         print(f"{name} ({tone:.0f} Hz): {after:.0f} after it was played, "
               f"at most {alone:.0f} in the music alone")
-        print(f"figure: {name} loudest {delay:.2f} s after it was asked for "
+        print(f"figure: {name} heard {seconds_text(delay)} after it was asked for "
               f"(goal within {EFFECT_GOAL_SECONDS} s)")
-        check(after >= 2 * alone and after >= 100, f"{name} is not heard over the music")
+        check(heard_over(after, alone), f"{name} is not heard over the music")
 
     sounding_before = any(samples[frame] != 0 for frame in range(stop_at - SECOND // 10, stop_at))
     check(sounding_before, "no music just before the stop")

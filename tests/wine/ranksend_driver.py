@@ -86,7 +86,8 @@ def write_score_file(folder: Path, high: int, low: int, chain: int) -> tuple[int
     if not writer:
         raise HarnessError("SCORE_FILE_WRITER is not set (run the test through ctest)")
     path = folder / "score.dat"
-    subprocess.run([writer, str(path), str(high), str(low), str(chain)], check=True)
+    subprocess.run([writer, str(path), str(high), str(low), str(chain)], check=True,
+                   timeout=60)
     lines = path.read_bytes().split(b"\r\n")
     if len(lines) != 4 or [int(x) for x in lines[:3]] != [high, low, chain]:
         raise HarnessError(f"unexpected score.dat: {path.read_bytes()!r}")

@@ -20,7 +20,7 @@ def main() -> int:
         songs = [session.work / "test_song.mid", session.work / "dense.mid"]
         analysis.write_test_song(songs[0])
         subprocess.run([sys.executable, str(source_dir() / "bench" / "music" / "make_dense_song.py"),
-                        str(songs[1]), "20"], check=True)
+                        str(songs[1]), "20"], check=True, timeout=60)
         if (source_dir() / "data" / "bgm00.mid").is_file():
             songs.append(source_dir() / "data" / "bgm00.mid")
         for song in songs:

@@ -66,7 +66,7 @@ class Image:
     def save_png(self, path: Path) -> None:
         ppm = path.with_suffix(".ppm")
         self.save_ppm(ppm)
-        subprocess.run(["convert", str(ppm), str(path)], check=True)
+        subprocess.run(["convert", str(ppm), str(path)], check=True, timeout=60)
         ppm.unlink()
 
 
