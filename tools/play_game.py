@@ -60,10 +60,9 @@ def scripted_game(program: Path) -> int:
         session.click_window(window, 320, 240)
         session.key("z")
         game.wait_for_play(session, window, 15)
-        # One jump at once, while the character surely still stands on its first platform;
-        # then only arrows until the game ends: a jump key on the game-over screen leaves it.
-        game.hold_keys(session, [("z", 0.15)])
         session.save_screenshot(pictures / "play.png", window)
+        # Only arrows until the game ends: a jump key pressed on the game-over screen, which
+        # can come within two seconds, would leave it.
         game.hold_keys(session, [("Left", 0.5), ("Right", 0.7), ("Left", 0.4), ("Right", 0.6),
                                  ("Left", 0.5)])
         game.wait_for_game_over(session, window, 120).save_png(pictures / "game_over.png")

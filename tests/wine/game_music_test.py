@@ -16,7 +16,7 @@ import time
 from music_test import (STOP_GOAL_SECONDS, STOP_LIMIT_SECONDS, effect_level, heard_over,
                         seconds_text, silence_after)
 from outcome import report, run
-from winelab import WineSession, read_to_end, source_dir, windows_program
+from winelab import HarnessError, WineSession, read_to_end, source_dir, windows_program
 from winelab import game_driver
 from winelab import sound_analysis as analysis
 from winelab.play_music import prepare_data
@@ -25,6 +25,10 @@ from winelab.sound import Recorder, first_sound
 GAME = "game/shell/win32/game.exe"
 SECOND = analysis.RATE
 MUSIC_SECONDS = 10  # music heard before the game-over screen is left
+# Without input the character falls off its first platform and the game ends about 1.7 s after
+# it started; a jump pressed on the game-over screen would leave it. So the jump comes early,
+# yet late enough that the music has played alone for a while to compare the jump with.
+JUMP_AFTER_START_SECONDS = 0.6
 CONFIG = "[CONFIG]\r\nWidth=640\r\nHeight=480\r\nFullScreen=0\r\nVSYNC_WAIT=0\r\n"
 
 
@@ -49,11 +53,14 @@ def main() -> int:
         game_driver.wait_for_title(session, window, 60)
         session.click_window(window, 320, 240)
         start_press = press_jump(session, recorder)  # leaves the title: play and music start
+        pressed_at = time.monotonic()
         game_driver.wait_for_play(session, window, 15)
-        play_start = first_sound(recorder, start_press)
-        # Jump early, while the character surely still stands on its first platform.
-        time.sleep(1.0)
+        time.sleep(max(0.0, JUMP_AFTER_START_SECONDS - (time.monotonic() - pressed_at)))
         jump_press = press_jump(session, recorder)
+        play_start = first_sound(recorder, start_press)
+        if jump_press - play_start < SECOND // 5:
+            raise HarnessError(f"the music started only {(jump_press - play_start) / SECOND:.2f} s "
+                               "before the jump: too little to compare the jump with")
         game_driver.wait_for_game_over(session, window, 90)
         # The music plays on over the game-over screen until it is left: let it run long
         # enough for the song's bass to have sounded, and the effects of the end to die away.
