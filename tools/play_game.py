@@ -55,11 +55,12 @@ def scripted_game(program: Path) -> int:
         print("No display: playing a short scripted game on a virtual one...", flush=True)
         process = session.start(program, cwd=ROOT)
         window = session.wait_for_window(game.WINDOW_TITLE, 120)
-        game.wait_for_title(session, window, 120).save_png(pictures / "title.png")
+        title = game.wait_for_title(session, window, 120)
+        title.save_png(pictures / "title.png")
 
         session.click_window(window, 320, 240)
         session.key("z")
-        game.wait_for_play(session, window, 15)
+        game.wait_for_play(session, window, title, 15)
         session.save_screenshot(pictures / "play.png", window)
         # Only arrows until the game ends: a jump key pressed on the game-over screen, which
         # can come within two seconds, would leave it.

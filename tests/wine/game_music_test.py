@@ -25,8 +25,8 @@ from winelab.sound import Recorder, first_sound
 GAME = "game/shell/win32/game.exe"
 SECOND = analysis.RATE
 MUSIC_SECONDS = 10  # music heard before the game-over screen is left
-# Without input the character falls off its first platform and the game ends about 1.7 s after
-# it started; a jump pressed on the game-over screen would leave it. So the jump comes early,
+# Without input the character falls off its first platform and the game ends about 1.25 s
+# after it started; a jump pressed on the game-over screen would leave it. So the jump comes early,
 # yet late enough that the music has played alone for a while to compare the jump with.
 JUMP_AFTER_START_SECONDS = 0.6
 CONFIG = "[CONFIG]\r\nWidth=640\r\nHeight=480\r\nFullScreen=0\r\nVSYNC_WAIT=0\r\n"
@@ -50,11 +50,11 @@ def main() -> int:
                              extra_env={"WINEDEBUG": "-all,+debugstr"})
         window = session.wait_for_window("^MainForm$", timeout=60)
         # A press before the title is drawn would be lost: the game is still starting.
-        game_driver.wait_for_title(session, window, 60)
+        title = game_driver.wait_for_title(session, window, 60)
         session.click_window(window, 320, 240)
         start_press = press_jump(session, recorder)  # leaves the title: play and music start
         pressed_at = time.monotonic()
-        game_driver.wait_for_play(session, window, 15)
+        game_driver.wait_for_play(session, window, title, 15)
         time.sleep(max(0.0, JUMP_AFTER_START_SECONDS - (time.monotonic() - pressed_at)))
         jump_press = press_jump(session, recorder)
         play_start = first_sound(recorder, start_press)

@@ -45,7 +45,7 @@ def main() -> int:
         # screen would leave it.)
         session.click_window(window, 320, 240)
         session.key("z")
-        game.wait_for_play(session, window, 15)
+        game.wait_for_play(session, window, first_title, 15)
         game.hold_keys(session, [("Left", 0.6), ("Right", 0.8), ("Left", 0.4), ("Right", 0.5),
                                  ("Left", 0.5), ("Right", 0.6)])
         try:

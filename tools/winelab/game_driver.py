@@ -257,16 +257,22 @@ def wait_for_game_over(session: WineSession, window: str, timeout: float) -> Ima
     return poll(over, timeout, "the game-over screen", interval=0.2)
 
 
-def wait_for_play(session: WineSession, window: str, timeout: float) -> Image:
-    """After the press that starts a game: polls until the title screen has given way to play
-    (its lines are no longer where the title draws them), so that a lost press fails here and
-    not as a game that never ends."""
-    lines = title_lines()
+def wait_for_play(session: WineSession, window: str, title: Image, timeout: float) -> Image:
+    """After the press that starts a game: polls until the title screen (`title`, as
+    `wait_for_title` returned it) has given way to play, so that a lost press fails here and
+    not as a game that never ends. The title draws the same picture every frame; play never
+    shows its large line. Quick (a comparison of bytes), since play can end within two
+    seconds."""
+    left, top, right, bottom = title_lines()[-1].box()
+
+    def line_of(image: Image) -> bytes:
+        return image.crop(left, top, right - left, bottom - top).pixels
+    title_line = line_of(title)
 
     def playing() -> Optional[Image]:
         image = session.screenshot(window)
-        return image if title_layout_faults(image, lines) else None
-    return poll(playing, timeout, "play to start (the title screen stayed)", interval=0.1)
+        return image if line_of(image) != title_line else None
+    return poll(playing, timeout, "play to start (the title screen stayed)", interval=0.05)
 
 
 def hold_keys(session: WineSession, keys: list[tuple[str, float]]) -> None:
