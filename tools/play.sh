@@ -38,4 +38,4 @@ fi
 
 cmake --preset win64
 cmake --build --preset win64 --target game
-python3 tools/play_game.py
+bash tools/wine-python.sh tools/play_game.py

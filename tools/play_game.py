@@ -14,13 +14,12 @@ from __future__ import annotations
 import os
 import subprocess
 import sys
-import time
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[1]
-sys.path.insert(0, str(ROOT / "tests" / "wine"))
-import game_driver as game  # noqa: E402
-import wine_harness as harness  # noqa: E402
+import winelab as harness
+from winelab import game_driver as game
+
+ROOT = harness.source_dir()
 
 PLAY_DIR = ROOT / "build" / "play"
 
@@ -56,22 +55,17 @@ def scripted_game(program: Path) -> int:
         print("No display: playing a short scripted game on a virtual one...", flush=True)
         process = session.start(program, cwd=ROOT)
         window = session.wait_for_window(game.WINDOW_TITLE, 120)
-        game.wait_for_title(session, window, 120).save_png(pictures / "title.png")
+        title = game.wait_for_title(session, window, 120)
+        title.save_png(pictures / "title.png")
 
         session.click_window(window, 320, 240)
         session.key("z")
-        time.sleep(0.5)
+        game.wait_for_play(session, window, title, 15)
         session.save_screenshot(pictures / "play.png", window)
-        # Arrows and jumps for a few seconds, as long as the game lasts: a jump on the
-        # game-over screen would leave it.
-        previous = session.screenshot(window)
-        for name, seconds in [("Left", 0.5), ("z", 0.15), ("Right", 0.7), ("space", 0.15),
-                              ("Left", 0.4), ("z", 0.15), ("Right", 0.6), ("Left", 0.5)]:
-            image = session.screenshot(window)
-            if game.game_over_shown(previous, image):
-                break
-            previous = image
-            game.hold_keys(session, [(name, seconds)])
+        # Only arrows until the game ends: a jump key pressed on the game-over screen, which
+        # can come within two seconds, would leave it.
+        game.hold_keys(session, [("Left", 0.5), ("Right", 0.7), ("Left", 0.4), ("Right", 0.6),
+                                 ("Left", 0.5)])
         game.wait_for_game_over(session, window, 120).save_png(pictures / "game_over.png")
         session.key("z", hold=0.1)
         game.wait_for_title(session, window, 60)

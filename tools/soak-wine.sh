@@ -8,8 +8,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 --target game
-export WIN64_BUILD_DIR="$root/build/win64"
-export PROJECT_SOURCE_DIR="$root"
 export WINE_WORK_DIR="$root/build/soak-wine/work"
 export WINE_TEMPLATE_DIR="$root/build/soak-wine/template"
-python3 tools/soak_wine.py "$minutes"
+bash tools/wine-python.sh tools/soak_wine.py "$minutes"

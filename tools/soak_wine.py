@@ -11,7 +11,7 @@ Passes when the resident set grows by less than 5% after the first minute, and t
 of the last minute matches the first minute's (median within 5%, slowest tenth of the seconds
 within 10%). Seconds spent on the title screen, which presents once and waits, do not count. Other programs competing for the processor show up as slow seconds: run it on a
 quiet machine.
-Usage: python3 tools/soak_wine.py [MINUTES]   (tools/soak-wine.sh builds the game first)
+Usage: bash tools/soak-wine.sh [MINUTES]   (builds the game, then runs this)
 """
 
 from __future__ import annotations
@@ -25,9 +25,8 @@ import threading
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "wine"))
 
-from wine_harness import WineSession, source_dir, windows_program  # noqa: E402
+from winelab import WineSession, source_dir, windows_program
 
 SAMPLE_SECONDS = 5
 MAX_GROWTH = 0.05

@@ -6,10 +6,8 @@ synthesiser's voice stealing runs all the time) over a drum pattern, for SECONDS
 usage: make_dense_song.py OUT.mid [SECONDS]"""
 import struct
 import sys
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "wine"))
-from music_analysis import vlq  # noqa: E402
+from winelab.sound_analysis import vlq
 
 TICKS_PER_QUARTER = 96
 TEMPO = 500000  # microseconds per quarter note: 120 beats per minute

@@ -3,8 +3,7 @@
 running beside it (its title loop presents 60 frames a second), on a PulseAudio null sink
 that plays at real time. Also prints the CPU time play-music used meanwhile.
 
-usage: WIN64_BUILD_DIR=$PWD/build/win64 PROJECT_SOURCE_DIR=$PWD wine_underruns.py [SECONDS]
-(absolute paths: the programs start in a folder of their own)"""
+usage: bash tools/wine-python.sh bench/music/wine_underruns.py [SECONDS]"""
 
 from __future__ import annotations
 
@@ -13,10 +12,9 @@ import sys
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "wine"))
 
-from music_session import PlayMusic, prepare_data  # noqa: E402
-from wine_harness import WineSession, windows_program  # noqa: E402
+from winelab.play_music import PlayMusic, prepare_data
+from winelab import WineSession, windows_program
 
 CONFIG = "[CONFIG]\r\nWidth=640\r\nHeight=480\r\nFullScreen=0\r\nVSYNC_WAIT=0\r\n"
 

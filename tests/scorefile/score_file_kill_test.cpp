@@ -1,6 +1,7 @@
 // A program writing score.dat over and over is killed at random moments, many times: each
 // time, score.dat still reads as a valid record, and the next write succeeds and leaves no
-// temporary file behind.
+// temporary file behind. Kills that land between two writes prove nothing, so the test goes on
+// (within a bound) until enough of them landed inside a write, while the temporary file existed.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -18,6 +19,10 @@
 namespace {
 
 constexpr int kKills = 200;
+// Kills that must land inside a write; the writer spends most of its time writing, so a
+// shortfall after kMaxKills means the writer never got as far as its temporary file.
+constexpr int kKillsInsideAWrite = 20;
+constexpr int kMaxKills = 2000;
 constexpr long kLongestRunMicroseconds = 15000;
 
 void sleepMicroseconds(long microseconds) {
@@ -35,7 +40,9 @@ TEST(ScoreFileKill, AWriterKilledAtRandomMomentsNeverLeavesADamagedFile) {
     std::mt19937 random(12345);
     std::uniform_int_distribution<long> delay(0, kLongestRunMicroseconds);
     int killedWhileTemporaryExisted = 0;
-    for (int kill = 0; kill < kKills; ++kill) {
+    int kill = 0;
+    for (; kill < kKills || (killedWhileTemporaryExisted < kKillsInsideAWrite && kill < kMaxKills);
+         ++kill) {
         SCOPED_TRACE(kill);
         const std::string directory = dir.path().string();
         char* const argv[] = {const_cast<char*>(SCORE_WRITE_LOOP),
@@ -61,7 +68,9 @@ TEST(ScoreFileKill, AWriterKilledAtRandomMomentsNeverLeavesADamagedFile) {
         ASSERT_EQ(dir.read("score.dat"), scorefile::formatScoreFile(seed));
         ASSERT_FALSE(std::filesystem::exists(scorefile::temporaryPathFor(path)));
     }
+    RecordProperty("kills", kill);
     RecordProperty("killed_while_temporary_existed", killedWhileTemporaryExisted);
+    EXPECT_GE(killedWhileTemporaryExisted, kKillsInsideAWrite) << "of " << kill << " kills";
 }
 
 }  // namespace

@@ -11,25 +11,29 @@ namespace {
 
 using scorefile::checkValue;
 
-// The check value computed independently: the weighted sum reduced modulo 2^32 by hand.
-std::uint32_t expectedCheck(std::uint64_t high, std::uint64_t low, std::uint64_t chain) {
-    const std::uint64_t sum = high * scorefile::kCheckHighMultiplier + low +
-                              chain * scorefile::kCheckChainMultiplier + scorefile::kCheckAddend;
-    return static_cast<std::uint32_t>(sum % (std::uint64_t{1} << 32)) % scorefile::kCheckModulus;
-}
-
 std::string fileFor(const ScoreRecord& r) {
     return std::to_string(r.scoreHigh) + "\r\n" + std::to_string(r.scoreLow) + "\r\n" +
            std::to_string(r.maxChain) + "\r\n" + std::to_string(checkValue(r));
 }
 
+struct CheckCase {
+    std::uint32_t high, low, chain;
+    std::uint32_t check;  // worked out by hand from the weighted sum, not by this code
+};
+
 TEST(ScoreCheckValue, WrapsIn32BitsAndStaysBelowTheModulus) {
-    const ScoreRecord cases[] = {makeScoreRecord(0, 0, 0), makeScoreRecord(0, 1234, 12),
-                                 makeScoreRecord(1, 2345, 7),
-                                 makeScoreRecord(4294967295u, 4294967295u, 4294967295u),
-                                 makeScoreRecord(123456, 999999999, 65535)};
-    for (const ScoreRecord& r : cases) {
-        EXPECT_EQ(checkValue(r), expectedCheck(r.scoreHigh, r.scoreLow, r.maxChain));
+    // Every score.dat ever written carries these values: they must never change.
+    const CheckCase cases[] = {
+        {0, 0, 0, 374761393u},            // the addend alone
+        {0, 1234, 12, 1566829079u},       // the sum passes 2^32 and wraps
+        {1, 2345, 7, 1577087948u},
+        {4294967295u, 4294967295u, 4294967295u, 1915954057u},  // wrapped, then above 2^31 - 1
+        {123456, 999999999, 65535, 393876858u},                // wrapped, then above 2^31 - 1
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.check);
+        const ScoreRecord r = makeScoreRecord(c.high, c.low, c.chain);
+        EXPECT_EQ(checkValue(r), c.check);
         EXPECT_LT(checkValue(r), scorefile::kCheckModulus);
     }
     // Every number weighs in: changing any one of them changes the check.
@@ -41,7 +45,7 @@ TEST(ScoreCheckValue, WrapsIn32BitsAndStaysBelowTheModulus) {
 
 TEST(ScoreFileFormat, IsFourDecimalNumbersWithCrLfAndNoFinalLineEnd) {
     const std::string bytes = scorefile::formatScoreFile(makeScoreRecord(0, 1234, 12));
-    EXPECT_EQ(bytes, "0\r\n1234\r\n12\r\n" + std::to_string(expectedCheck(0, 1234, 12)));
+    EXPECT_EQ(bytes, "0\r\n1234\r\n12\r\n1566829079");
     EXPECT_EQ(scorefile::formatScoreFile(makeScoreRecord(4294967295u, 0, 1)).substr(0, 15),
               "4294967295\r\n0\r\n");
 }

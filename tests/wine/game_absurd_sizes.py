@@ -8,11 +8,9 @@ from __future__ import annotations
 
 import struct
 import sys
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-import game_driver as game  # noqa: E402
-import wine_harness as harness  # noqa: E402
+from winelab import game_driver as game
+import winelab as harness
 
 DEVICE_TEXT = "デバイスの初期化に失敗＿|￣|○"
 

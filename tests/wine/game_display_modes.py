@@ -7,11 +7,9 @@ display refuses, so the refresh-rate message shows and the game ends with -1; wi
 from __future__ import annotations
 
 import sys
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-import game_driver as game  # noqa: E402
-import wine_harness as harness  # noqa: E402
+from winelab import game_driver as game
+import winelab as harness
 
 
 def main() -> int:

@@ -7,11 +7,9 @@ from __future__ import annotations
 
 import sys
 import time
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-import game_driver as game  # noqa: E402
-import wine_harness as harness  # noqa: E402
+from winelab import game_driver as game
+import winelab as harness
 
 MISSING = ("Chara.dds", "bell10.wav", "crash16_c.wav", "fall00.wav", "pyoro26.wav", "bgm00.mid")
 

@@ -11,8 +11,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-import wine_harness as harness  # noqa: E402
+import winelab as harness
 
 # (what, bytes of config.ini or None for no file). Every file is asked for the queries below.
 CASES: list[tuple[str, bytes | None]] = [
@@ -101,10 +100,12 @@ def main() -> int:
 
         process = session.start(probe, windows_args)
         status = session.exit_status(process, 60)
-        windows_out = process.stdout.read().decode().split()
+        answers = harness.read_to_end(process.stdout, 30, "profile-probe's answers")
+        windows_out = answers.decode().split()
         if status != 0:
             raise harness.HarnessError(f"profile-probe ended with {status}")
-        native = subprocess.run([str(reader), *native_args], stdout=subprocess.PIPE, check=True)
+        native = subprocess.run([str(reader), *native_args], stdout=subprocess.PIPE, check=True,
+                                timeout=60)
         native_out = native.stdout.decode().split()
 
     expected_count = len(CASES) * len(QUERIES)

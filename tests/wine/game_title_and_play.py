@@ -12,9 +12,8 @@ import sys
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-import game_driver as game  # noqa: E402
-import wine_harness as harness  # noqa: E402
+from winelab import game_driver as game
+import winelab as harness
 
 TITLE_GOAL = 2.0  # seconds from start to the title screen, reported against the figure
 
@@ -46,6 +45,7 @@ def main() -> int:
         # screen would leave it.)
         session.click_window(window, 320, 240)
         session.key("z")
+        game.wait_for_play(session, window, first_title, 15)
         game.hold_keys(session, [("Left", 0.6), ("Right", 0.8), ("Left", 0.4), ("Right", 0.5),
                                  ("Left", 0.5), ("Right", 0.6)])
         try:
@@ -60,7 +60,7 @@ def main() -> int:
         session.key("z", hold=0.1)
         harness.poll(lambda: (folder / "score.dat").exists(), 15, "score.dat")
         checked = subprocess.run([str(score_check), str(folder / "score.dat")],
-                                 stdout=subprocess.PIPE, check=False)
+                                 stdout=subprocess.PIPE, check=False, timeout=60)
         if checked.returncode != 0:
             raise harness.HarnessError(f"the score-file code rejects score.dat: "
                                        f"{(folder / 'score.dat').read_bytes()!r}")

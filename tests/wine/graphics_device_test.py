@@ -1,4 +1,4 @@
-"""The graphics device under Wine, through tools/graphics-check: sprites land texel for pixel
+"""The graphics device under Wine, through tools/graphics_check: sprites land texel for pixel
 with their tint and alpha, their transparent texels show nothing, reversed and invisible quads
 draw nothing, a missing image draws
 nothing while text still shows, text stays inside its rectangle in both sizes and is
@@ -7,12 +7,10 @@ rasterised only once, and the initialisation failures give their codes."""
 from __future__ import annotations
 
 import struct
-import sys
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-from wine_harness import WineSession, poll, windows_program  # noqa: E402
+from winelab import Image, WineSession, poll, windows_program
 
 IMAGE_WIDTH, IMAGE_HEIGHT = 48, 80  # neither a power of two
 
@@ -71,11 +69,11 @@ SAMPLE_POINTS = [(0, 0), (31, 0), (0, 31), (31, 31), (2, 3), (17, 9)]
 class GraphicsDeviceTest(unittest.TestCase):
 
     def run_check(self, session: WineSession, image: str, *settings: str):
-        program = windows_program("tools/graphics-check/graphics-check.exe")
+        program = windows_program("tools/graphics_check/graphics-check.exe")
         process = session.start(program, [image, *settings], cwd=session.work)
         return process
 
-    def picture(self, session: WineSession, process) -> "Image":
+    def picture(self, session: WineSession, process) -> Image:
         report = session.work / "graphics-check.txt"
         poll(lambda: report.exists() and report.read_text().count("\n") == 3, 30,
              "the check program's report")

@@ -7,17 +7,14 @@ from __future__ import annotations
 import json
 import os
 import re
-import sys
 import unittest
 import urllib.parse
 import urllib.request
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from ranksend_driver import (COMMENT_ID, NAME_ID, RanksendSession,  # noqa: E402
+from ranksend_driver import (COMMENT_ID, NAME_ID, RanksendSession,
                              expected_address, script_address, write_score_file)
-from wine_harness import HarnessError, poll  # noqa: E402
+from winelab import HarnessError, poll
 
 EXIT_TIMEOUT = 30
 

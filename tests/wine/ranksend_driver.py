@@ -15,7 +15,7 @@ import subprocess
 from pathlib import Path
 from typing import Optional
 
-from wine_harness import (WINE, HarnessError, ShownWindow, WineSession, build_dir, poll,
+from winelab import (WINE, HarnessError, ShownWindow, WineSession, build_dir, poll,
                           reg_string, windows_program)
 
 TITLE = "ランキング送信"
@@ -38,6 +38,9 @@ CONTROLS = {
 NAME_ID, COMMENT_ID = 1000, 1001
 
 HELPERS = "tests/wine/win32"
+# Opened through the prefix's shell after a run: once the recorder has it, every address
+# handed to the shell before it has been recorded too.
+BARRIER_ADDRESS = "http://barrier.invalid/last"
 
 
 # ---------------------------------------------------------------------------------------------
@@ -83,7 +86,8 @@ def write_score_file(folder: Path, high: int, low: int, chain: int) -> tuple[int
     if not writer:
         raise HarnessError("SCORE_FILE_WRITER is not set (run the test through ctest)")
     path = folder / "score.dat"
-    subprocess.run([writer, str(path), str(high), str(low), str(chain)], check=True)
+    subprocess.run([writer, str(path), str(high), str(low), str(chain)], check=True,
+                   timeout=60)
     lines = path.read_bytes().split(b"\r\n")
     if len(lines) != 4 or [int(x) for x in lines[:3]] != [high, low, chain]:
         raise HarnessError(f"unexpected score.dat: {path.read_bytes()!r}")
@@ -212,6 +216,17 @@ class RanksendSession(WineSession):
             found = self.recorded_addresses()
             return found if len(found) >= count else None
         return poll(enough, timeout, f"{count} recorded addresses")
+
+    def addresses_before_barrier(self, timeout: float = 30) -> list[str]:
+        """The addresses recorded before a known last one, opened now through the prefix's
+        shell: "nothing was opened" is then checked after anything the program may still
+        have had on its way to the recorder, not merely right after the program ended."""
+        self.run_native([WINE, "start", BARRIER_ADDRESS], timeout=timeout)
+        found = poll(lambda: (addresses := self.recorded_addresses())
+                     and addresses[-1] == BARRIER_ADDRESS and addresses, timeout,
+                     "the barrier address at the recorder")
+        self.clear_addresses()
+        return found[:-1]
 
     def clear_addresses(self) -> None:
         assert self.recorder_dir is not None

@@ -3,16 +3,14 @@ the address checked byte for byte where the browser would receive it."""
 
 from __future__ import annotations
 
-import sys
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from ranksend_driver import (BAD_SCORE, COMMENT_ID, NAME_ID, NAME_MISSING, TITLE,  # noqa: E402
+from ranksend_driver import (BAD_SCORE, COMMENT_ID, NAME_ID, NAME_MISSING, TITLE,
                              RanksendSession, expected_address, script_address,
                              write_score_file)
-from wine_harness import FONT_SUBSTITUTES, Image, poll, reg_string  # noqa: E402
+from winelab import BASE_SETTINGS, FONT_SUBSTITUTES, Image, poll
 
 EXIT_TIMEOUT = 30
 
@@ -118,7 +116,7 @@ class RanksendTest(unittest.TestCase):
                 dialog = self.session.shown(TITLE)
                 self.assertEqual(dialog.text_of(NAME_ID), "")
                 self.assertEqual(dialog.text_of(COMMENT_ID), comment)
-        self.assertEqual(self.session.recorded_addresses(), [])
+        self.assertEqual(self.session.addresses_before_barrier(), [])
 
     def test_a_bad_score_file_is_reported_and_nothing_is_opened(self) -> None:
         cases = {
@@ -144,7 +142,7 @@ class RanksendTest(unittest.TestCase):
                 self.answer_message(BAD_SCORE)
 
                 self.assert_ended_with_zero()
-                self.assertEqual(self.session.recorded_addresses(), [])
+                self.assertEqual(self.session.addresses_before_barrier(), [])
 
     # -- the other ways out, and the ranking page ---------------------------------------------
 
@@ -163,7 +161,7 @@ class RanksendTest(unittest.TestCase):
                 leave()
                 self.assert_ended_with_zero()
                 self.session.wait_for_no_window(f"^{TITLE}$")
-        self.assertEqual(self.session.recorded_addresses(), [])
+        self.assertEqual(self.session.addresses_before_barrier(), [])
 
     def test_ranking_display_opens_the_bare_address_every_time(self) -> None:
         self.start()
@@ -201,7 +199,6 @@ class RanksendTest(unittest.TestCase):
 
     @staticmethod
     def session_font_substitutes():
-        from wine_harness import BASE_SETTINGS
         return [entry for entry in BASE_SETTINGS if entry[0] == FONT_SUBSTITUTES]
 
     def glyphs_of(self, labels, picture: str) -> dict[str, list[bytes]]:

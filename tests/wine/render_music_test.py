@@ -7,13 +7,11 @@ from __future__ import annotations
 
 import subprocess
 import sys
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-
-import music_analysis as analysis  # noqa: E402
-from music_session import render_natively, report, run  # noqa: E402
-from wine_harness import WINE, WineSession, source_dir, windows_program  # noqa: E402
+from outcome import report, run
+from winelab import WINE, WineSession, source_dir, windows_program
+from winelab import sound_analysis as analysis
+from winelab.play_music import render_natively
 
 
 def main() -> int:
@@ -22,7 +20,7 @@ def main() -> int:
         songs = [session.work / "test_song.mid", session.work / "dense.mid"]
         analysis.write_test_song(songs[0])
         subprocess.run([sys.executable, str(source_dir() / "bench" / "music" / "make_dense_song.py"),
-                        str(songs[1]), "20"], check=True)
+                        str(songs[1]), "20"], check=True, timeout=60)
         if (source_dir() / "data" / "bgm00.mid").is_file():
             songs.append(source_dir() / "data" / "bgm00.mid")
         for song in songs:

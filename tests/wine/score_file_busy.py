@@ -7,6 +7,11 @@ that lets go while the writer is trying again (replaced after a few tries); a re
 never lets go (written in place after about a second of tries, the record kept); a holder that
 lets no one write either (nothing can be done: the old record stays intact). In every case no
 temporary file is left behind.
+
+The reader that lets go does so 200 ms after the writer's temporary file appears, well inside
+the writer's second of tries. On a machine so busy that the holder is not scheduled before
+the writer gives up, the holder says so (score.dat.late) and the case runs again, up to
+LATE_RUNS times: only a writer that does not try again fails every run.
 """
 
 from __future__ import annotations
@@ -15,13 +20,12 @@ import re
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-
-from wine_harness import HarnessError, WineSession, poll, windows_program  # noqa: E402
+from winelab import HarnessError, WineSession, poll, read_to_end, windows_program
 
 # The check value of score.dat (the constants of shared/scorefile/score_file.h).
 HIGH_MULTIPLIER, CHAIN_MULTIPLIER, ADDEND, MODULUS = 2654435761, 2246822519, 374761393, 2147483647
 ATTEMPTS = 11  # tries of a busy replace before writing in place
+LATE_RUNS = 3  # runs of a case whose holder let go only after the writer stopped trying
 
 
 def score_bytes(high: int, low: int, chain: int) -> bytes:
@@ -42,9 +46,10 @@ CASES = [
 ]
 
 
-def run_case(session: WineSession, holder: Path, writer: Path, index: int, case) -> list[str]:
+def run_case(session: WineSession, holder: Path, writer: Path, folder: Path,
+             case) -> tuple[list[str], bool]:
+    """The problems of one run of a case, and whether its holder let go too late to count."""
     name, sharing, lets_go, expected, holds_new = case
-    folder = session.work / f"case{index}"
     folder.mkdir()
     score = folder / "score.dat"
     score.write_bytes(score_bytes(*OLD))
@@ -56,16 +61,19 @@ def run_case(session: WineSession, holder: Path, writer: Path, index: int, case)
         poll(lambda: (folder / "score.dat.held").exists(), 60, f"{name}: the holder")
     process = session.start(writer, [windows_score, *map(str, NEW)], cwd=folder)
     status = session.exit_status(process, 60)
-    report = process.stdout.read().decode(errors="replace").strip()
+    report = read_to_end(process.stdout, 30, "the writer's report").decode(errors="replace").strip()
     if held is not None:
         (folder / "score.dat.release").write_bytes(b"")
         session.exit_status(held, 30)
+    late = (folder / "score.dat.late").exists()
 
     problems = []
     match = re.fullmatch(r"(replaced|written in place|not written) after (\d+) tries", report)
     if not match:
-        return [f"{name}: unexpected report {report!r} (status {status})"]
+        return [f"{name}: unexpected report {report!r} (status {status})"], late
     outcome, tries = match.group(1), int(match.group(2))
+    print(f"figure: {name}: {outcome} after {tries} tries"
+          + (" (the holder let go after the writer stopped trying)" if late else ""))
     if outcome != expected:
         problems.append(f"{name}: {outcome} after {tries} tries, expected {expected}")
     if status != (0 if holds_new else 1):
@@ -84,7 +92,7 @@ def run_case(session: WineSession, holder: Path, writer: Path, index: int, case)
         problems.append(f"{name}: {tries} tries, expected between 2 and {ATTEMPTS - 1}")
     if expected in ("written in place", "not written") and tries != ATTEMPTS:
         problems.append(f"{name}: {tries} tries, expected {ATTEMPTS}")
-    return problems
+    return problems, late
 
 
 def main() -> int:
@@ -93,10 +101,15 @@ def main() -> int:
     problems: list[str] = []
     with WineSession("score_file_busy") as session:
         for index, case in enumerate(CASES):
-            try:
-                problems += run_case(session, holder, writer, index, case)
-            except HarnessError as error:
-                problems.append(f"{case[0]}: {error}")
+            for run in range(1, LATE_RUNS + 1):
+                try:
+                    found, late = run_case(session, holder, writer,
+                                           session.work / f"case{index}-run{run}", case)
+                except HarnessError as error:
+                    found, late = [f"{case[0]}: {error}"], False
+                if not late:
+                    break
+            problems += found
     for problem in problems:
         print(problem)
     print("score.dat busy:", "FAILED" if problems else f"{len(CASES)} cases passed")

@@ -9,7 +9,7 @@ system) its own process took, in cores (CPU seconds per second). Three rounds of
 one after another; each figure is compared with its own round's floor and the medians are
 printed, since this machine's speed drifts from minute to minute.
 
-Run from the repository after building the win64 preset: python3 tools/pace_bench/cpu_cost.py
+Run after building the win64 preset: bash tools/wine-python.sh tools/pace_bench/cpu_cost.py
 """
 
 from __future__ import annotations
@@ -20,12 +20,11 @@ import sys
 import time
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tests" / "wine"))
-os.environ.setdefault("WIN64_BUILD_DIR", str(ROOT / "build" / "win64"))
-os.environ.setdefault("WINE_WORK_DIR", str(ROOT / "build" / "bench-wine"))
-import game_driver as game  # noqa: E402
-import wine_harness as harness  # noqa: E402
+from winelab import game_driver as game
+import winelab as harness
+
+# The benchmarks' prefixes and displays live in a build folder of their own.
+os.environ.setdefault("WINE_WORK_DIR", str(harness.source_dir() / "build" / "bench-wine"))
 
 SECONDS = 10.0
 ROUNDS = 3

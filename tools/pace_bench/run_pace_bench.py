@@ -1,21 +1,19 @@
 """Runs pace-bench under Wine in a prefix of its own for each amount of work per frame given
 (milliseconds; 0, 5 and 12 by default), 600 frames each, and prints its figures.
 
-Run from the repository after building the win64 preset:
-python3 tools/pace_bench/run_pace_bench.py [WORK_MS...]
+Run after building the win64 preset:
+bash tools/wine-python.sh tools/pace_bench/run_pace_bench.py [WORK_MS...]
 """
 
 from __future__ import annotations
 
 import os
 import sys
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tests" / "wine"))
-os.environ.setdefault("WIN64_BUILD_DIR", str(ROOT / "build" / "win64"))
-os.environ.setdefault("WINE_WORK_DIR", str(ROOT / "build" / "bench-wine"))
-import wine_harness as harness  # noqa: E402
+import winelab as harness
+
+# The benchmarks' prefixes and displays live in a build folder of their own.
+os.environ.setdefault("WINE_WORK_DIR", str(harness.source_dir() / "build" / "bench-wine"))
 
 
 def main() -> int:

@@ -3,8 +3,8 @@
 
 Prints the same report as the headless replay runner game-sim (state lines, with --calls
 the service calls, then the object lines) and reads and writes score.dat in the current
-directory the same way. It was written from the description of the rules alone, without the
-C++ code, so that agreement between the two is evidence about both.
+directory the same way. It shares no code with the C++ rules, so that agreement between the
+two, byte for byte, is evidence about both.
 """
 import sys
 

@@ -3,6 +3,9 @@
 // either), never with delete sharing, so the file cannot be replaced while it is held. Creates
 // PATH.held once it holds the file. Lets go when PATH.release appears, or, with the third
 // argument, 200 ms after PATH.tmp (a writer's temporary file) appears; ends after 60 s at most.
+// When it lets go after a writer's temporary file has come and gone again (the writer stopped
+// trying before the holder was scheduled), it creates PATH.late, so that a test can tell a
+// busy machine from a writer that does not try again.
 #include <windows.h>
 
 #include <cstdio>
@@ -36,14 +39,21 @@ int main(int argc, char** argv) {
                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (marker != INVALID_HANDLE_VALUE) CloseHandle(marker);
 
+    bool late = false;
     for (int waited = 0; waited < 60000; waited += 5) {
         if (exists(path + ".release")) break;
         if (releaseWhenReplaced && exists(path + ".tmp")) {
             Sleep(200);
+            late = !exists(path + ".tmp");
             break;
         }
         Sleep(5);
     }
     CloseHandle(file);
+    if (late) {
+        const HANDLE lateMarker = CreateFileA((path + ".late").c_str(), GENERIC_WRITE, 0, nullptr,
+                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (lateMarker != INVALID_HANDLE_VALUE) CloseHandle(lateMarker);
+    }
     return 0;
 }

@@ -1,7 +1,7 @@
 """Driving game.exe in a Wine session: a game folder with config.ini and data, start and
 window, the title screen's text layout, keys, message boxes and score.dat.
 
-Builds on wine_harness.py; only what the game's own end-to-end tests need is here.
+What the game's end-to-end tests, the play command and the benchmarks share.
 """
 
 from __future__ import annotations
@@ -14,7 +14,11 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Optional
 
-import wine_harness as harness
+from .paths import WINE, source_dir, windows_program
+from .pictures import Image
+from .session import WineSession
+from .waiting import HarnessError, poll
+from .window_texts import WINDOW_TEXTS_PROGRAM
 
 WINDOW_TITLE = "^MainForm$"
 WINDOWED_640 = "[CONFIG]\r\nFullScreen=0\r\nWidth=640\r\nHeight=480\r\n"
@@ -27,23 +31,23 @@ REFRESH_RATE_TEXT = "リフレッシュレート変更に失敗しました(´Д
 
 
 def game_program() -> Path:
-    return harness.windows_program("game/shell/win32/game.exe")
+    return windows_program("game/shell/win32/game.exe")
 
 
 def native_tool(variable: str, relative: str) -> Path:
     """A native helper program, from the environment that ctest sets or the native build."""
-    path = Path(os.environ.get(variable, harness.source_dir() / "build" / "native" / relative))
+    path = Path(os.environ.get(variable, source_dir() / "build" / "native" / relative))
     if not path.is_file():
-        raise harness.HarnessError(f"{path} is missing: build the native preset first")
+        raise HarnessError(f"{path} is missing: build the native preset first")
     return path
 
 
-def make_game_folder(session: harness.WineSession, name: str, config: Optional[str],
+def make_game_folder(session: WineSession, name: str, config: Optional[str],
                      missing: tuple[str, ...] = ()) -> Path:
     """A folder to run the game in: the repository's data files (less the `missing` ones, named
     as under data/) and config.ini with `config`, or no config.ini when it is None."""
     folder = session.work / name
-    shutil.copytree(harness.source_dir() / "data", folder / "data",
+    shutil.copytree(source_dir() / "data", folder / "data",
                     ignore=shutil.ignore_patterns("src", "icons"))
     for file_name in missing:
         (folder / "data" / file_name).unlink()
@@ -52,38 +56,38 @@ def make_game_folder(session: harness.WineSession, name: str, config: Optional[s
     return folder
 
 
-def warm_up(session: harness.WineSession) -> None:
+def warm_up(session: WineSession) -> None:
     """Starts the prefix's wineserver and services with a small program, so that what the
     tests time is the game's own start."""
-    probe = harness.windows_program(harness.WINDOW_TEXTS_PROGRAM)
-    session.run_native([harness.WINE, str(probe)], timeout=120)
+    probe = windows_program(WINDOW_TEXTS_PROGRAM)
+    session.run_native([WINE, str(probe)], timeout=120)
 
 
-def window_texts(session: harness.WineSession) -> list[list[str]]:
+def window_texts(session: WineSession) -> list[list[str]]:
     """Every visible top-level window: its title, then the texts of its controls."""
     return [[shown.title, *(control.text for control in shown.controls)]
             for shown in session.shown_windows()]
 
 
-def window_shown(session: harness.WineSession, caption: str) -> bool:
+def window_shown(session: WineSession, caption: str) -> bool:
     """Whether a visible top-level window has the title `caption`."""
     return any(entry[0] == caption for entry in window_texts(session))
 
 
-def wait_for_message_box(session: harness.WineSession, caption: str, text: str,
+def wait_for_message_box(session: WineSession, caption: str, text: str,
                          timeout: float = 30) -> str:
     """Waits until a window with `caption` shows `text` among its controls; returns the X
     window id of the box."""
     def shown() -> Optional[bool]:
         return any(entry[0] == caption and text in entry[1:] for entry in window_texts(session))
-    harness.poll(shown, timeout, f"the message box {caption!r}: {text!r}", interval=0.3)
+    poll(shown, timeout, f"the message box {caption!r}: {text!r}", interval=0.3)
     # The X side finds the window by a regular expression: the longest run of the caption's
     # letters, which holds nothing special to one.
     runs = "".join(c if c.isalnum() else " " for c in caption).split()
     return session.wait_for_window(max(runs, key=len), 10)
 
 
-def dismiss_message_box(session: harness.WineSession, box: str) -> None:
+def dismiss_message_box(session: WineSession, box: str) -> None:
     """A click inside the box gives it the keyboard; Return presses its OK button."""
     _, _, width, height = session.geometry(box)
     session.click_window(box, width // 2, 8)
@@ -92,7 +96,7 @@ def dismiss_message_box(session: harness.WineSession, box: str) -> None:
 
 def exit_status(process: subprocess.Popen, timeout: float) -> int:
     """The program's exit status as a signed byte: -1 reads as -1."""
-    status = harness.WineSession.exit_status(process, timeout)
+    status = WineSession.exit_status(process, timeout)
     return status - 256 if status > 127 else status
 
 
@@ -132,7 +136,7 @@ def title_lines(high: int = 0, low: int = 0, chain: int = 0) -> list[TextLine]:
     ]
 
 
-def title_layout_faults(image: harness.Image, lines: list[TextLine]) -> list[str]:
+def title_layout_faults(image: Image, lines: list[TextLine]) -> list[str]:
     """What is wrong with a title screenshot: a line whose rectangle holds no text (or only a
     solid block, which no text is), or anything lit outside every line's rectangle."""
     faults = []
@@ -164,26 +168,26 @@ def title_layout_faults(image: harness.Image, lines: list[TextLine]) -> list[str
     return faults
 
 
-def wait_for_title(session: harness.WineSession, window: str, timeout: float) -> harness.Image:
+def wait_for_title(session: WineSession, window: str, timeout: float) -> Image:
     """Polls the client area until the title's large line is drawn on black (the window's own
     white background shows until the first frame); returns that picture."""
     title = title_lines()[-1]
 
-    def drawn() -> Optional[harness.Image]:
+    def drawn() -> Optional[Image]:
         image = session.screenshot(window)
         left, top, right, bottom = title.box()
         black_band = image.lit(0, 200, 640, 290) == 0  # no title line runs through it
         return image if black_band and image.lit(left, top, right, bottom) > 200 else None
-    return harness.poll(drawn, timeout, "the title screen", interval=0.1)
+    return poll(drawn, timeout, "the title screen", interval=0.1)
 
 
-def digit_cells(image: harness.Image, left: int, top: int, count: int) -> list[bytes]:
+def digit_cells(image: Image, left: int, top: int, count: int) -> list[bytes]:
     """The pixels of `count` character cells of the 16-pixel font, 8 pixels wide each, less
     the two columns on the left where the shadow of the cell before shows."""
     return [image.crop(left + 8 * i + 2, top, 6, 16).pixels for i in range(count)]
 
 
-def best_line_zero_pattern(image: harness.Image, zeros: harness.Image) -> str:
+def best_line_zero_pattern(image: Image, zeros: Image) -> str:
     """For each digit of the best line (fifteen of the score, three of the chain): "0" where
     the cell looks exactly as it does on a title that shows zeros, "#" where it differs."""
     score_left = 70 + 8 * len("HIGH-SCORE:")
@@ -201,8 +205,8 @@ def record_zero_pattern(high: int, low: int, chain: int) -> str:
     return "".join("0" if d == "0" else "#" for d in digits)
 
 
-def start_to_title(session: harness.WineSession, folder: Path,
-                   timeout: float = 60) -> tuple[subprocess.Popen, str, harness.Image]:
+def start_to_title(session: WineSession, folder: Path,
+                   timeout: float = 60) -> tuple[subprocess.Popen, str, Image]:
     """Starts the game in `folder` and waits for its title screen: the process, the window
     and the title's picture."""
     process = session.start(game_program(), cwd=folder)
@@ -210,23 +214,23 @@ def start_to_title(session: harness.WineSession, folder: Path,
     return process, window, wait_for_title(session, window, timeout)
 
 
-def require_title_layout(image: harness.Image, what: str) -> None:
+def require_title_layout(image: Image, what: str) -> None:
     faults = title_layout_faults(image, title_lines())
     if faults:
-        raise harness.HarnessError(f"{what}: " + "; ".join(faults))
+        raise HarnessError(f"{what}: " + "; ".join(faults))
 
 
-def end_with_escape(session: harness.WineSession, process: subprocess.Popen,
+def end_with_escape(session: WineSession, process: subprocess.Popen,
                     window: str) -> None:
     """Escape, pressed over the game's window, must end the game with status 0."""
     session.click_window(window, 100, 100)
     session.key("Escape", hold=0.1)
     status = exit_status(process, 30)
     if status != 0:
-        raise harness.HarnessError(f"Escape ended the game with {status}, not 0")
+        raise HarnessError(f"Escape ended the game with {status}, not 0")
 
 
-def changed_fraction(a: harness.Image, b: harness.Image) -> float:
+def changed_fraction(a: Image, b: Image) -> float:
     """The share of pixels that differ between two pictures of the same size."""
     different = sum(1 for i in range(0, len(a.pixels), 3) if a.pixels[i:i + 3] != b.pixels[i:i + 3])
     return different / (a.width * a.height)
@@ -235,25 +239,43 @@ def changed_fraction(a: harness.Image, b: harness.Image) -> float:
 GAME_OVER = TextLine("game over", 100, 180, 64, "ＧＡＭＥ　ＯＶＥＲ")
 
 
-def game_over_shown(previous: harness.Image, image: harness.Image) -> bool:
+def game_over_shown(previous: Image, image: Image) -> bool:
     """The game-over screen: the large message's rectangle is lit and the field stands still
     between two pictures (only the player's own animation moves)."""
     left, top, right, bottom = GAME_OVER.box()
     return changed_fraction(previous, image) < 0.01 and image.lit(left, top, right, bottom) > 2000
 
 
-def wait_for_game_over(session: harness.WineSession, window: str, timeout: float) -> harness.Image:
+def wait_for_game_over(session: WineSession, window: str, timeout: float) -> Image:
     previous = [session.screenshot(window)]
 
-    def over() -> Optional[harness.Image]:
+    def over() -> Optional[Image]:
         image = session.screenshot(window)
         shown = game_over_shown(previous[0], image)
         previous[0] = image
         return image if shown else None
-    return harness.poll(over, timeout, "the game-over screen", interval=0.2)
+    return poll(over, timeout, "the game-over screen", interval=0.2)
 
 
-def hold_keys(session: harness.WineSession, keys: list[tuple[str, float]]) -> None:
+def wait_for_play(session: WineSession, window: str, title: Image, timeout: float) -> Image:
+    """After the press that starts a game: polls until the title screen (`title`, as
+    `wait_for_title` returned it) has given way to play, so that a lost press fails here and
+    not as a game that never ends. The title draws the same picture every frame; play never
+    shows its large line. Quick (a comparison of bytes), since play can end within two
+    seconds."""
+    left, top, right, bottom = title_lines()[-1].box()
+
+    def line_of(image: Image) -> bytes:
+        return image.crop(left, top, right - left, bottom - top).pixels
+    title_line = line_of(title)
+
+    def playing() -> Optional[Image]:
+        image = session.screenshot(window)
+        return image if line_of(image) != title_line else None
+    return poll(playing, timeout, "play to start (the title screen stayed)", interval=0.05)
+
+
+def hold_keys(session: WineSession, keys: list[tuple[str, float]]) -> None:
     """Holds each key for its time in seconds, one after the other."""
     for name, seconds in keys:
         session.key_down(name)

@@ -1,7 +1,7 @@
-"""Measurements on recorded sound for the music end-to-end test: recordings as PulseAudio's
-recorder writes them (16-bit little-endian stereo at 44,100 Hz), tone amplitudes by the
-Goertzel algorithm, the lowest note of a MIDI file, the strongest tone of an effect.
-Standard library only."""
+"""Measurements on recorded sound: recordings as the recorder writes them (16-bit
+little-endian stereo at 44,100 Hz), tone amplitudes by the Goertzel algorithm, the lowest
+note of a MIDI file, the strongest tone of an effect, and a small test song. Standard
+library only."""
 
 from __future__ import annotations
 

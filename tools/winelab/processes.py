@@ -1,0 +1,41 @@
+"""Ending started processes by their own ids, and the exit status Wine reports."""
+
+from __future__ import annotations
+
+import os
+import signal
+import subprocess
+
+from .waiting import HarnessError
+
+
+def end_process(process: subprocess.Popen) -> None:
+    """Ends a started process by its id (and the process group it leads), then reaps it and
+    closes its pipes."""
+    if process.poll() is None:
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except (ProcessLookupError, PermissionError):
+            try:
+                process.kill()
+            except ProcessLookupError:
+                pass
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        pass
+    for stream in (process.stdin, process.stdout, process.stderr):
+        if stream is not None:
+            try:
+                stream.close()
+            except OSError:
+                pass
+
+
+def exit_status(process: subprocess.Popen, timeout: float) -> int:
+    """Waits for the process to end; its status as Wine reports it (masked to a byte: -1
+    reads as 255)."""
+    try:
+        return process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired as error:
+        raise HarnessError(f"the program did not end within {timeout} s") from error
