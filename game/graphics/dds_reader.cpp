@@ -8,7 +8,7 @@ namespace {
 
 // Layout of the file: "DDS " then a 124-byte header whose pixel format record starts at
 // offset 76 of the header; the top-level image follows at byte 128.
-constexpr std::size_t kHeaderEnd = 128;
+constexpr std::size_t kHeaderEnd = kDdsHeaderBytes;
 constexpr std::uint32_t kMagic = 0x20534444;  // "DDS "
 constexpr std::uint32_t kHeaderSize = 124;
 constexpr std::uint32_t kPixelFormatSize = 32;
@@ -111,17 +111,23 @@ std::optional<DdsImage> readBlocks(const Header& header, std::span<const std::ui
 
 }  // namespace
 
-std::optional<DdsImage> readDds(std::span<const std::uint8_t> file) {
+std::optional<DdsDimensions> readDdsDimensions(std::span<const std::uint8_t> file) {
     if (file.size() < kHeaderEnd) return std::nullopt;
     if (readLe32(file, 0) != kMagic || readLe32(file, 4) != kHeaderSize ||
         readLe32(file, 76) != kPixelFormatSize) {
         return std::nullopt;
     }
-    const Header header = readHeader(file);
-    if (header.width == 0 || header.height == 0 || header.width > kMaxDdsDimension ||
-        header.height > kMaxDdsDimension) {
+    const DdsDimensions size{readLe32(file, 16), readLe32(file, 12)};
+    if (size.width == 0 || size.height == 0 || size.width > kMaxDdsDimension ||
+        size.height > kMaxDdsDimension) {
         return std::nullopt;
     }
+    return size;
+}
+
+std::optional<DdsImage> readDds(std::span<const std::uint8_t> file) {
+    if (!readDdsDimensions(file)) return std::nullopt;
+    const Header header = readHeader(file);
     const std::span<const std::uint8_t> data = file.subspan(kHeaderEnd);
     if (header.formatFlags & kFourCc) {
         switch (header.fourCc) {

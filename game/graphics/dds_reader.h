@@ -20,5 +20,18 @@ struct DdsImage {
 // Largest width or height accepted; larger images are refused before anything is allocated.
 inline constexpr std::uint32_t kMaxDdsDimension = 8192;
 
+// The first bytes of a file, which hold everything but the image data.
+inline constexpr std::size_t kDdsHeaderBytes = 128;
+
+struct DdsDimensions {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// The image's size as the header gives it, or nothing when the header is not one the reader
+// accepts (absurd sizes included). Looks at the first kDdsHeaderBytes bytes only, so a caller
+// can weigh the size before reading or decoding the rest.
+std::optional<DdsDimensions> readDdsDimensions(std::span<const std::uint8_t> file);
+
 // The image, or nothing when the bytes are not a DDS file this reader understands.
 std::optional<DdsImage> readDds(std::span<const std::uint8_t> file);

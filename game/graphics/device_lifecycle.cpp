@@ -19,7 +19,7 @@ std::int32_t DeviceLifecycle::initialize(const DisplaySettings& settings) {
         refreshSwitched_ = true;
     }
     const std::optional<DeviceRequest> request = deviceRequestFor(settings_.hardTL);
-    if (request && !platform_.createDevice(settings_, *request)) {
+    if (request && !platform_.createDevice(presentChoiceFor(settings_, refreshSwitched_), *request)) {
         restoreRefreshRate();
         return 2;
     }

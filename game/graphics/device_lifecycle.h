@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "display_settings.h"
+#include "present_choice.h"
 
 enum class DeviceType { Hardware, Reference };
 enum class VertexProcessing { Software, Hardware };
@@ -34,8 +35,8 @@ public:
     virtual std::int32_t currentRefreshRate() = 0;
     virtual bool displayAcceptsRefreshRate(std::int32_t hertz) = 0;
     virtual void switchRefreshRate(std::int32_t hertz) = 0;
-    // Fills the presentation parameters from `settings` and creates the device.
-    virtual bool createDevice(const DisplaySettings& settings, const DeviceRequest& request) = 0;
+    // Creates the device presenting as `choice` says.
+    virtual bool createDevice(const PresentChoice& choice, const DeviceRequest& request) = 0;
     // The stand-in for the sprite object: false also when there is no device.
     virtual bool passesCreationCheck() = 0;
     virtual void createFonts() = 0;

@@ -6,6 +6,9 @@
 std::optional<TextureSize> textureSizeFor(std::uint32_t imageWidth, std::uint32_t imageHeight,
                                           const TextureRules& rules) {
     if (imageWidth == 0 || imageHeight == 0) return std::nullopt;
+    // No device takes a side beyond 2^31, and rounding one up to a power of two would overflow.
+    constexpr std::uint32_t kLargestSide = std::uint32_t{1} << 31;
+    if (imageWidth > kLargestSide || imageHeight > kLargestSide) return std::nullopt;
     TextureSize size{imageWidth, imageHeight};
     if (rules.powerOfTwo) {
         size = {std::bit_ceil(imageWidth), std::bit_ceil(imageHeight)};

@@ -3,12 +3,42 @@
 // they make.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "device_lifecycle.h"
 
 namespace {
+
+// Presentation as the device is asked for it, from the display settings and whether the
+// display was switched to 60 Hz.
+TEST(PresentChoice, WindowedOrFullScreenWithOrWithoutTheSwitch) {
+    struct Case {
+        std::string name;
+        std::int32_t fullScreen;
+        std::int32_t bit;
+        bool switched;
+        PresentChoice expected;
+    };
+    const Case cases[] = {
+        {"windowed: desktop format, default rate", 0, 1, false,
+         {true, BackBufferFormat::Desktop, 640, 480, 0}},
+        {"windowed never asks for a rate, even if told of a switch", 0, 0, true,
+         {true, BackBufferFormat::Desktop, 640, 480, 0}},
+        {"full screen without the switch: default rate", 1, 1, false,
+         {false, BackBufferFormat::X8R8G8B8, 640, 480, 0}},
+        {"full screen with the switch: 60 Hz", 1, 1, true,
+         {false, BackBufferFormat::X8R8G8B8, 640, 480, 60}},
+        {"bit 0 in full screen: 16-bit colour", 1, 0, true,
+         {false, BackBufferFormat::R5G6B5, 640, 480, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DisplaySettings settings{c.fullScreen, 640, 480, c.bit, 75, 1, 1, 1, 1};
+        EXPECT_EQ(presentChoiceFor(settings, c.switched), c.expected);
+    }
+}
 
 // Answers as configured and logs every call.
 class RecordingPlatform final : public DevicePlatform {
@@ -21,6 +51,7 @@ public:
     std::vector<bool> presents;  // answers of successive presents; then success
     bool resets = true;
     std::vector<std::string> calls;
+    std::optional<PresentChoice> presentChoice;  // what the device was created with
 
     bool createDirect3D() override {
         calls.push_back("create Direct3D");
@@ -38,7 +69,8 @@ public:
         return false;
     }
     void switchRefreshRate(std::int32_t hertz) override { calls.push_back("switch " + std::to_string(hertz)); }
-    bool createDevice(const DisplaySettings&, const DeviceRequest& request) override {
+    bool createDevice(const PresentChoice& choice, const DeviceRequest& request) override {
+        presentChoice = choice;
         calls.push_back(std::string("device ") +
                         (request.type == DeviceType::Hardware ? "hardware" : "reference") + "/" +
                         (request.processing == VertexProcessing::Hardware ? "hardware" : "software"));
@@ -135,6 +167,13 @@ TEST(DeviceLifecycle, SettingsKeepTheCallersValuesAndTheRateFoundBeforeTheSwitch
     expected.refreshRate = 75;
     EXPECT_EQ(switched.settings(), expected);
     EXPECT_TRUE(switched.refreshSwitched());
+
+    ASSERT_TRUE(platform.presentChoice);
+    EXPECT_EQ(platform.presentChoice->refreshRateHz, 60u) << "the device is asked for the switched rate";
+
+    DeviceLifecycle unswitched(platform);
+    ASSERT_EQ(unswitched.initialize(settingsWith(1, 0, 1)), 0);
+    EXPECT_EQ(platform.presentChoice->refreshRateHz, 0u);
 
     DeviceLifecycle windowed(platform);
     ASSERT_EQ(windowed.initialize(settingsWith(0, 1, 1)), 0);

@@ -4,6 +4,7 @@
 
 #include "fixed_point.h"
 #include "midi/message_kinds.h"
+#include "soft_limit.h"
 #include "waveforms.h"
 
 namespace synth {
@@ -300,7 +301,7 @@ void Synthesizer::renderChunk(std::int16_t* out, std::uint32_t frames) {
         }
     }
     for (std::uint32_t i = 0; i < 2 * frames; ++i) {
-        out[i] = static_cast<std::int16_t>(std::clamp(mix_[i], -32768, 32767));
+        out[i] = softLimit(mix_[i]);
     }
 }
 

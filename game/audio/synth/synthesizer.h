@@ -5,8 +5,9 @@
 // It plays General MIDI programs with the sounds of instruments.cpp, drums on channel 10,
 // velocity, channel volume (CC 7) and expression (CC 11) as squared gains, pan (CC 10),
 // sustain pedal (CC 64), pitch bend over +-2 semitones, all sound off (120), reset all
-// controllers (121) and all notes off (123). Everything is integer arithmetic, so the
-// same messages give the same bytes on every platform.
+// controllers (121) and all notes off (123). The voices' sum passes a soft knee near full
+// scale (soft_limit.h) instead of clipping. Everything is integer arithmetic, so the same
+// messages give the same bytes on every platform.
 #pragma once
 
 #include <array>

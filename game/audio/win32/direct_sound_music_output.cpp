@@ -3,9 +3,7 @@
 #include <mmsystem.h>
 #include <dsound.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "system_mix_rate.h"
 
@@ -42,9 +40,8 @@ bool DirectSoundMusicOutput::open(std::int32_t /*device*/, std::uint32_t sampleR
     // The device is the one the effects play on: the system's default output.
     close();
     if (device_ == nullptr || channels == 0) return false;
-    framesPerSegment_ = sampleRate * kSegmentMilliseconds / 1000;
-    bytesPerSegment_ = framesPerSegment_ * channels * sizeof(std::int16_t);
-    scratch_.assign(std::size_t{framesPerSegment_} * channels, 0);
+    const std::uint32_t framesPerSegment = sampleRate * kSegmentMilliseconds / 1000;
+    const std::uint32_t bytesPerSegment = framesPerSegment * channels * sizeof(std::int16_t);
     segmentEntered_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     stopRequested_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (segmentEntered_ == nullptr || stopRequested_ == nullptr) {
@@ -62,7 +59,7 @@ bool DirectSoundMusicOutput::open(std::int32_t /*device*/, std::uint32_t sampleR
     DSBUFFERDESC description{};
     description.dwSize = sizeof description;
     description.dwFlags = kBufferFlags;
-    description.dwBufferBytes = kSegments * bytesPerSegment_;
+    description.dwBufferBytes = kSegments * bytesPerSegment;
     description.lpwfxFormat = &format;
     if (FAILED(device_->CreateSoundBuffer(&description, &buffer_, nullptr)) || buffer_ == nullptr) {
         buffer_ = nullptr;
@@ -75,34 +72,27 @@ bool DirectSoundMusicOutput::open(std::int32_t /*device*/, std::uint32_t sampleR
                                           reinterpret_cast<void**>(&notify)))) {
         DSBPOSITIONNOTIFY positions[kSegments];
         for (std::uint32_t i = 0; i < kSegments; ++i) {
-            positions[i].dwOffset = i * bytesPerSegment_;
+            positions[i].dwOffset = i * bytesPerSegment;
             positions[i].hEventNotify = segmentEntered_;
         }
         notify->SetNotificationPositions(kSegments, positions);
         notify->Release();
     }
+    streamBuffer_.emplace(*buffer_, bytesPerSegment);
+    streamer_.emplace(*streamBuffer_, kSegments, framesPerSegment, channels);
     underruns_ = 0;
-    buffersPlayed_ = 0;
     return true;
 }
 
 bool DirectSoundMusicOutput::start(midi::PcmSource& source) {
-    if (buffer_ == nullptr) return false;
+    if (!streamer_) return false;
     stop();
-    source_ = &source;
-    segments_.restart();
-    fillSegments(0, kSegments);
     ResetEvent(stopRequested_);
     ResetEvent(segmentEntered_);
-    buffer_->SetCurrentPosition(0);
-    if (FAILED(buffer_->Play(0, 0, DSBPLAY_LOOPING))) {
-        source_ = nullptr;
-        return false;
-    }
+    if (!streamer_->start(source)) return false;
     worker_ = CreateThread(nullptr, 0, &DirectSoundMusicOutput::workerMain, this, 0, nullptr);
     if (worker_ == nullptr) {
-        buffer_->Stop();
-        source_ = nullptr;
+        streamer_->stop();
         return false;
     }
     // Rendering is light, but it must not wait behind the game's frame when the machine is busy.
@@ -116,41 +106,17 @@ DWORD WINAPI DirectSoundMusicOutput::workerMain(LPVOID self) {
 }
 
 void DirectSoundMusicOutput::work() {
+    // A lost buffer signals no position: the wait's time limit then paces the recovery tries.
     const HANDLE events[] = {stopRequested_, segmentEntered_};
     DWORD lastLook = timeGetTime();
     for (;;) {
         const DWORD woken = WaitForMultipleObjects(2, events, FALSE, kLongestWait);
         if (woken == WAIT_OBJECT_0 || woken == WAIT_FAILED) break;
-        DWORD playCursor = 0;
-        if (FAILED(buffer_->GetCurrentPosition(&playCursor, nullptr))) continue;
         const DWORD now = timeGetTime();
         const bool stalled = now - lastLook > kStallMilliseconds;
         lastLook = now;
         if (stalled) ++underruns_;
-        const StreamSegments::Refill refill = segments_.advance(playCursor / bytesPerSegment_, stalled);
-        fillSegments(refill.first, refill.count);
-    }
-}
-
-void DirectSoundMusicOutput::fillSegments(std::uint32_t first, std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint32_t segment = (first + i) % kSegments;
-        source_->render(scratch_.data(), framesPerSegment_);
-        void* part1 = nullptr;
-        void* part2 = nullptr;
-        DWORD bytes1 = 0;
-        DWORD bytes2 = 0;
-        HRESULT locked = buffer_->Lock(segment * bytesPerSegment_, bytesPerSegment_, &part1,
-                                       &bytes1, &part2, &bytes2, 0);
-        if (locked == DSERR_BUFFERLOST && SUCCEEDED(buffer_->Restore())) {
-            locked = buffer_->Lock(segment * bytesPerSegment_, bytesPerSegment_, &part1, &bytes1,
-                                   &part2, &bytes2, 0);
-        }
-        if (FAILED(locked)) continue;
-        // A segment never wraps round the buffer's end: the second part stays empty.
-        std::memcpy(part1, scratch_.data(), std::min<DWORD>(bytes1, bytesPerSegment_));
-        buffer_->Unlock(part1, bytes1, part2, bytes2);
-        ++buffersPlayed_;
+        streamer_->service(stalled);
     }
 }
 
@@ -161,23 +127,26 @@ void DirectSoundMusicOutput::stop() {
     WaitForSingleObject(worker_, INFINITE);
     CloseHandle(worker_);
     worker_ = nullptr;
-    buffer_->Stop();
-    source_ = nullptr;
+    streamer_->stop();
 }
 
 void DirectSoundMusicOutput::close() {
     stop();
     if (buffer_ != nullptr) {
         char line[96];
-        std::snprintf(line, sizeof line, "music output: %u buffers played, %u underruns\n",
-                      static_cast<unsigned>(buffersPlayed_.load()),
-                      static_cast<unsigned>(underruns_.load()));
+        std::snprintf(line, sizeof line,
+                      "music output: %u buffers played, %u underruns, %u recoveries\n",
+                      static_cast<unsigned>(buffersPlayed()),
+                      static_cast<unsigned>(underruns_.load()),
+                      static_cast<unsigned>(streamer_ ? streamer_->recoveries() : 0));
         OutputDebugStringA(line);
     }
     releaseBuffer();
 }
 
 void DirectSoundMusicOutput::releaseBuffer() {
+    streamer_.reset();
+    streamBuffer_.reset();
     if (buffer_ != nullptr) {
         buffer_->Release();
         buffer_ = nullptr;
@@ -186,5 +155,4 @@ void DirectSoundMusicOutput::releaseBuffer() {
         if (*event != nullptr) CloseHandle(*event);
         *event = nullptr;
     }
-    scratch_.clear();
 }

@@ -2,7 +2,8 @@
 // DirectSound device, so that music and effects share one mixer and one stream to the
 // system. The buffer holds four segments of about 30 ms; DirectSound signals an event as the
 // play cursor enters each one, and a worker thread of the output renders the segments the
-// cursor has left. Music is rendered at the system's mix rate where the system tells it,
+// cursor has left; a lost buffer is restored and refilled by the stream's own rules. Music
+// is rendered at the system's mix rate where the system tells it,
 // which spares the mixer a resampling step. Stopping the buffer silences it at once.
 #pragma once
 
@@ -11,10 +12,10 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
+#include "direct_sound_stream_buffer.h"
 #include "midi/music_output.h"
-#include "stream_segments.h"
+#include "segment_streamer.h"
 
 struct IDirectSound;
 struct IDirectSoundBuffer;
@@ -43,12 +44,11 @@ public:
     // Times the worker woke too late to stay ahead of the play cursor: a gap heard in the
     // music. Counted since open, as are the segments rendered.
     std::uint32_t underruns() const { return underruns_.load(); }
-    std::uint32_t buffersPlayed() const { return buffersPlayed_.load(); }
+    std::uint32_t buffersPlayed() const { return streamer_ ? streamer_->segmentsWritten() : 0; }
 
 private:
     static DWORD WINAPI workerMain(LPVOID self);
     void work();
-    void fillSegments(std::uint32_t first, std::uint32_t count);
     void releaseBuffer();
 
     IDirectSound* device_ = nullptr;
@@ -57,11 +57,8 @@ private:
     HANDLE segmentEntered_ = nullptr;  // signalled by DirectSound at every segment's start
     HANDLE stopRequested_ = nullptr;
     HANDLE worker_ = nullptr;
-    std::uint32_t framesPerSegment_ = 0;
-    std::uint32_t bytesPerSegment_ = 0;
-    std::vector<std::int16_t> scratch_;  // one segment, rendered before it is copied in
-    StreamSegments segments_{kSegments};
-    midi::PcmSource* source_ = nullptr;  // set before the worker starts, cleared after it ends
+    // Made with the buffer, released before it.
+    std::optional<DirectSoundStreamBuffer> streamBuffer_;
+    std::optional<midi::SegmentStreamer> streamer_;
     std::atomic<std::uint32_t> underruns_{0};
-    std::atomic<std::uint32_t> buffersPlayed_{0};
 };

@@ -1,30 +1,10 @@
 #include "device_texture.h"
 
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <utility>
-#include <vector>
 
-#include "dds_reader.h"
-
-namespace {
-
-// Larger files cannot hold an image the reader accepts.
-constexpr std::streamoff kMaxFileBytes = std::streamoff{128} + 4LL * kMaxDdsDimension * kMaxDdsDimension;
-
-std::optional<std::vector<std::uint8_t>> readWholeFile(const char* path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) return std::nullopt;
-    const std::streamoff size = file.tellg();
-    if (size < 0 || size > kMaxFileBytes) return std::nullopt;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
-    return bytes;
-}
-
-}  // namespace
+#include "texture_file.h"
 
 DeviceTexture::DeviceTexture(IDirect3DTexture8* texture, TextureSize size, OpaqueRegions regions)
     : deviceTexture_(texture), size_(size), regions_(std::move(regions)) {}
@@ -70,15 +50,10 @@ IDirect3DTexture8* createFilledTexture(IDirect3DDevice8* device, TextureSize siz
 
 std::unique_ptr<DeviceTexture> loadDeviceTexture(IDirect3DDevice8* device, const char* path) {
     const auto failed = [] { return std::make_unique<DeviceTexture>(nullptr, TextureSize{}); };
-    if (!device || !path) return failed();
-    const auto bytes = readWholeFile(path);
-    if (!bytes) return failed();
-    const auto image = readDds(*bytes);
+    if (!device) return failed();
+    std::optional<TextureImage> image = readTextureFile(path, textureRules(device));
     if (!image) return failed();
-    const auto size = textureSizeFor(image->width, image->height, textureRules(device));
-    if (!size) return failed();
-    const std::vector<std::uint32_t> texels = placeImage(*image, *size);
-    IDirect3DTexture8* texture = createFilledTexture(device, *size, texels.data());
+    IDirect3DTexture8* texture = createFilledTexture(device, image->size, image->texels.data());
     if (!texture) return failed();
-    return std::make_unique<DeviceTexture>(texture, *size, OpaqueRegions(texels, *size));
+    return std::make_unique<DeviceTexture>(texture, image->size, std::move(image->regions));
 }

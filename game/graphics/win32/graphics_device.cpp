@@ -74,24 +74,28 @@ struct GraphicsDevice::State final : DevicePlatform {
 
     void switchRefreshRate(std::int32_t hertz) override { ::switchRefreshRate(hertz); }
 
-    bool createDevice(const DisplaySettings& settings, const DeviceRequest& request) override {
+    bool createDevice(const PresentChoice& choice, const DeviceRequest& request) override {
+        // Without a window (the shell could not create one) there is nothing to present to.
+        if (window == nullptr) return false;
         std::memset(&presentParams, 0, sizeof(presentParams));
-        D3DDISPLAYMODE mode{};
-        direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
         D3DPRESENT_PARAMETERS& pp = presentParams;
-        if (settings.fullScreen != 0) {
-            pp.FullScreen_RefreshRateInHz = 0;  // the adapter's default rate
-            pp.BackBufferFormat = settings.bit != 0 ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
-            pp.Windowed = FALSE;
-        } else {
-            pp.Windowed = TRUE;
-            pp.BackBufferFormat = mode.Format;  // the desktop's own format
+        pp.Windowed = choice.windowed ? TRUE : FALSE;
+        pp.FullScreen_RefreshRateInHz = choice.refreshRateHz;
+        switch (choice.format) {
+        case BackBufferFormat::Desktop: {
+            D3DDISPLAYMODE mode{};
+            direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
+            pp.BackBufferFormat = mode.Format;
+            break;
+        }
+        case BackBufferFormat::X8R8G8B8: pp.BackBufferFormat = D3DFMT_X8R8G8B8; break;
+        case BackBufferFormat::R5G6B5: pp.BackBufferFormat = D3DFMT_R5G6B5; break;
         }
         pp.SwapEffect = D3DSWAPEFFECT_COPY;
         pp.MultiSampleType = D3DMULTISAMPLE_NONE;
         pp.BackBufferCount = 1;
-        pp.BackBufferWidth = static_cast<UINT>(settings.width);
-        pp.BackBufferHeight = static_cast<UINT>(settings.height);
+        pp.BackBufferWidth = choice.width;
+        pp.BackBufferHeight = choice.height;
         pp.hDeviceWindow = window;
         pp.EnableAutoDepthStencil = TRUE;
         pp.AutoDepthStencilFormat = D3DFMT_D16;
@@ -138,19 +142,13 @@ struct GraphicsDevice::State final : DevicePlatform {
         device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        blend.enabled = TRUE;
-        setBlendFactors(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, kAlphaBlend.enabled);
+        device->SetRenderState(D3DRS_SRCBLEND, kAlphaBlend.source);
+        device->SetRenderState(D3DRS_DESTBLEND, kAlphaBlend.destination);
+        blend = kAlphaBlend;
     }
 
     // --- drawing ------------------------------------------------------------------------
-
-    void setBlendFactors(DWORD source, DWORD destination) {
-        device->SetRenderState(D3DRS_SRCBLEND, source);
-        device->SetRenderState(D3DRS_DESTBLEND, destination);
-        blend.source = source;
-        blend.destination = destination;
-    }
 
     // Changes only what differs from the device's current blending.
     void setBlendStates(const BlendStates& wanted) {
@@ -245,13 +243,6 @@ void GraphicsDevice::applyRenderStates() {
     if (!s.device) return;
     s.flush();
     s.lifecycle.applyRenderStates();
-}
-
-void GraphicsDevice::setBlend(std::uint32_t source, std::uint32_t destination) {
-    State& s = *state_;
-    if (!s.device) return;
-    s.flush();
-    s.setBlendFactors(source, destination);
 }
 
 void GraphicsDevice::selectFont(std::int32_t size) {

@@ -37,9 +37,6 @@ public:
 
     std::unique_ptr<Texture> load(const char* path, std::int32_t filter) override;
 
-    // Sets the source and destination blend factors (D3DBLEND values).
-    void setBlend(std::uint32_t source, std::uint32_t destination);
-
     // The pixel height of the current text font: 8, 16, 24, 32 or 64.
     std::int32_t fontSize() const;
     // Glyphs rasterised since initialisation, over all font sizes.

@@ -1,10 +1,11 @@
 // The entry point of the game: one copy at a time, the settings of config.ini, the window,
 // the devices in their fixed order, the message loop that runs a frame whenever no message
 // waits, and the shutdown in its fixed order. A device that fails to start is reported in a
-// message box and ends the process with status -1.
+// message box and ends the process with status -1 at once, deleting nothing.
 #include <windows.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "configuration.h"
@@ -32,7 +33,8 @@ namespace {
 ProgramServices programServices(programMusicPlayer());
 Game game(programServices.services());
 
-// Shows a start-up failure and ends the process; the static objects are still destroyed.
+// Shows a start-up failure and ends the process; the static objects are still destroyed, the
+// shell's devices are not (the process ends from the state it reached).
 [[noreturn]] void failStartup(HWND owner, const char* text, const char* caption) {
     const std::wstring wideText = widenFromCp932(text);
     const std::wstring wideCaption = widenFromCp932(caption);
@@ -40,23 +42,58 @@ Game game(programServices.services());
     std::exit(kStartupFailureStatus);
 }
 
+// The devices the shell owns, each with the platform pieces it runs on. They are made in
+// start-up order and released by shutDown in the shutdown order, which is not the reverse
+// of the start-up order (the input device goes before the sound bank).
+struct ShellDevices {
+    std::unique_ptr<Win32PacerPlatform> pacerPlatform;
+    std::unique_ptr<FramePacer> pacer;
+    std::unique_ptr<GraphicsDevice> graphics;
+    std::unique_ptr<Win32InputPlatform> inputPlatform;
+    std::unique_ptr<InputDevice> input;
+    std::unique_ptr<DirectSoundOutput> soundOutput;
+    std::unique_ptr<StdSoundFileSource> soundFiles;
+    std::unique_ptr<SoundBank> sound;
+
+    // Each device is detached from the game's references before it goes: the input device,
+    // the sound bank, the graphics device, and last the pacer, whose destructor closes the
+    // single-instance mutex so that a new copy can start.
+    void shutDown() {
+        programServices.attachInput(nullptr);
+        input.reset();
+        inputPlatform.reset();
+        programServices.attachSound(nullptr);
+        sound.reset();
+        soundFiles.reset();
+        soundOutput.reset();
+        programServices.attachGraphics(nullptr, nullptr);
+        graphics.reset();
+        programServices.attachPacer(nullptr);
+        pacer.reset();
+        pacerPlatform.reset();
+    }
+};
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
                    int /*show*/) {
-    // 1-2. The pacer (it seeds the game's generator), and the single-instance mutex.
-    auto* pacerPlatform = new Win32PacerPlatform;
-    auto* pacer = new FramePacer(*pacerPlatform, game.random);
-    programServices.attachPacer(pacer);
-    if (pacer->createInstanceMutex(shell_texts::kInstanceMutex)) {
+    ShellDevices devices;
+
+    // The pacer comes first: its construction seeds the game's generator. Then only one copy
+    // may go on.
+    devices.pacerPlatform = std::make_unique<Win32PacerPlatform>();
+    devices.pacer = std::make_unique<FramePacer>(*devices.pacerPlatform, game.random);
+    programServices.attachPacer(devices.pacer.get());
+    if (devices.pacer->createInstanceMutex(shell_texts::kInstanceMutex)) {
         failStartup(nullptr, shell_texts::kSecondCopy, shell_texts::kSecondCopyCaption);
     }
 
-    // 3. The settings.
     PrivateProfileReader profile;
     const DisplaySettings settings = readDisplaySettings(currentDirectoryForConfig(), profile);
 
-    // 4-6. The window.
+    // The window, sized from the settings. A window that cannot be made is noticed by the
+    // graphics device, which then fails to start.
     registerWindowClass(instance);
     const HWND window = createGameWindow(instance, settings);
     // The window's first paint (the white class background) happens now, not later over the
@@ -64,36 +101,37 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
     // display gets round to showing the window.
     UpdateWindow(window);
 
-    // 7. The graphics device.
-    auto* graphics = new GraphicsDevice;
-    const std::int32_t graphicsResult = graphics->initialize(window, settings);
+    devices.graphics = std::make_unique<GraphicsDevice>();
+    const std::int32_t graphicsResult = devices.graphics->initialize(window, settings);
     if (graphicsResult != 0) {
         failStartup(window, graphicsFailureText(graphicsResult), shell_texts::kWarningCaption);
     }
-    programServices.attachGraphics(graphics, graphics);
+    programServices.attachGraphics(devices.graphics.get(), devices.graphics.get());
 
-    // 8. Textures, the pacer's restart and the first scene.
+    // Textures, the pacer's restart and the first scene.
     game.loadResources();
 
-    // 9-12. The input device and the sound bank, and the music player's window.
-    auto* inputPlatform = new Win32InputPlatform;
-    auto* input = new InputDevice(*inputPlatform);
-    auto* soundOutput = new DirectSoundOutput;
-    auto* soundFiles = new StdSoundFileSource;
-    auto* sound = new SoundBank(*soundOutput, *soundFiles);
+    // The input device and the sound bank are both made before either starts; the music
+    // player learns the window in between. Input starts first, so with both failing only its
+    // message shows.
+    devices.inputPlatform = std::make_unique<Win32InputPlatform>();
+    devices.input = std::make_unique<InputDevice>(*devices.inputPlatform);
+    devices.soundOutput = std::make_unique<DirectSoundOutput>();
+    devices.soundFiles = std::make_unique<StdSoundFileSource>();
+    devices.sound = std::make_unique<SoundBank>(*devices.soundOutput, *devices.soundFiles);
     programMusicPlayer().setWindow(window);
-    if (input->initialize(window) != 0) {
+    if (devices.input->initialize(window) != 0) {
         failStartup(window, shell_texts::kInputFailed, shell_texts::kWarningCaption);
     }
-    if (sound->initialize(window) != 0) {
+    if (devices.sound->initialize(window) != 0) {
         failStartup(window, shell_texts::kSoundFailed, shell_texts::kWarningCaption);
     }
-    programServices.attachInput(input);
-    programServices.attachSound(sound);
+    programServices.attachInput(devices.input.get());
+    programServices.attachSound(devices.sound.get());
     // Music plays on the effects' device: one mixer and one stream to the system.
-    programMusic().useSoundDevice(soundOutput->device());
+    programMusic().useSoundDevice(devices.soundOutput->device());
 
-    // 13. No cursor over a full screen.
+    // No cursor over a full screen.
     const bool fullScreen = settings.fullScreen != 0;
     if (fullScreen) {
         ShowCursor(FALSE);
@@ -114,18 +152,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
         ShowCursor(TRUE);
     }
     game.releaseResources();
-    programServices.attachInput(nullptr);
-    delete input;
-    delete inputPlatform;
-    programServices.attachSound(nullptr);
-    delete sound;
-    delete soundFiles;
-    delete soundOutput;
-    programServices.attachGraphics(nullptr, nullptr);
-    delete graphics;
-    // The pacer's destructor closes the single-instance mutex, so a new copy can start.
-    programServices.attachPacer(nullptr);
-    delete pacer;
-    delete pacerPlatform;
+    devices.shutDown();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <optional>
 #include <string>
 
 #include "cp932_wide_text.h"
@@ -63,10 +64,11 @@ HWND createGameWindow(HINSTANCE instance, const DisplaySettings& settings) {
     const WindowFrameMetrics frame{GetSystemMetrics(SM_CXDLGFRAME),
                                    GetSystemMetrics(SM_CYDLGFRAME),
                                    GetSystemMetrics(SM_CYCAPTION)};
-    const WindowSize size = outerWindowSize(settings, frame);
+    const std::optional<WindowSize> size = outerWindowSize(settings, frame);
+    if (!size) return nullptr;
     const std::wstring title = widenFromCp932(shell_texts::kWindowTitle);
     return CreateWindowExW(0, windowClassName().c_str(), title.c_str(),
                            WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
-                           CW_USEDEFAULT, size.width, size.height, nullptr, nullptr, instance,
+                           CW_USEDEFAULT, size->width, size->height, nullptr, nullptr, instance,
                            nullptr);
 }

@@ -14,5 +14,6 @@ extern volatile int quitFlag;
 // device is the first to notice a missing window.
 void registerWindowClass(HINSTANCE instance);
 
-// Creates the visible game window sized for `settings`; null on failure.
+// Creates the visible game window sized for `settings`; null on failure, which includes a
+// configured size too large for any window.
 HWND createGameWindow(HINSTANCE instance, const DisplaySettings& settings);

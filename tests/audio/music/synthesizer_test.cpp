@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pcm_measures.h"
+#include "synth/soft_limit.h"
 #include "synth/synthesizer.h"
 
 namespace {
@@ -282,7 +283,7 @@ TEST(SynthesizerTest, StealingNeverStepsFurtherThanTheFadeAllows) {
     }
 }
 
-TEST(SynthesizerTest, TooLoudAMixSaturatesInsteadOfWrappingAround) {
+TEST(SynthesizerTest, TooLoudAMixBendsTowardsFullScaleInsteadOfWrappingAround) {
     // Every voice plays the same square in phase: far beyond full scale.
     Synthesizer synthesizer(kRate);
     program(synthesizer, 0, kSquareLead);
@@ -295,12 +296,12 @@ TEST(SynthesizerTest, TooLoudAMixSaturatesInsteadOfWrappingAround) {
     for (std::size_t frame = pcm::frames(0.2); frame < samples.size() / 2; ++frame) {
         for (pcm::Side side : {Left, Right}) {
             const std::int16_t sample = samples[2 * frame + side];
-            high += sample == 32767;
-            low += sample == -32768;
+            high += sample > synth::kSoftLimitKnee && sample < synth::kFullScale;
+            low += sample < -synth::kSoftLimitKnee && sample > -synth::kFullScale;
         }
     }
     const int total = 2 * static_cast<int>(samples.size() / 2 - pcm::frames(0.2));
-    EXPECT_EQ(high + low, total);  // nothing between: every sample pinned to a limit
+    EXPECT_EQ(high + low, total);  // every sample past the knee, none at full scale, none wrapped
     EXPECT_NEAR(high, total / 2, total / 50);
 }
 

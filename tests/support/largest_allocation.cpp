@@ -3,11 +3,13 @@
 #include "largest_allocation.h"
 
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 namespace {
 bool watching = false;
 std::size_t largest = 0;
+std::size_t refusedAbove = std::numeric_limits<std::size_t>::max();
 }  // namespace
 
 void startWatchingAllocations() {
@@ -20,8 +22,14 @@ std::size_t stopWatchingAllocations() {
     return largest;
 }
 
+AllocationsRefusedAbove::AllocationsRefusedAbove(std::size_t limit) { refusedAbove = limit; }
+AllocationsRefusedAbove::~AllocationsRefusedAbove() {
+    refusedAbove = std::numeric_limits<std::size_t>::max();
+}
+
 void* operator new(std::size_t size) {
     if (watching && size > largest) largest = size;
+    if (size > refusedAbove) throw std::bad_alloc();
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc();
 }
