@@ -10,6 +10,7 @@ class PcmQueue {
     this.offset = 0;    // next frame of blocks[0]
     this.played = 0;    // frames taken from the queue so far
     this.loud = 0;      // of those, frames that put out anything but silence
+    this.starved = 0;   // frames of silence put out because the queue ran dry mid-stream
   }
 
   push(block) {
@@ -37,12 +38,13 @@ class PcmQueue {
         this.offset = 0;
       }
     }
+    if (this.played > 0) this.starved += left.length - i;
     left.fill(0, i);
     right.fill(0, i);
   }
 
   stats() {
-    return { played: this.played, loud: this.loud };
+    return { played: this.played, loud: this.loud, starved: this.starved };
   }
 }
 

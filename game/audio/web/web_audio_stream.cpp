@@ -15,9 +15,13 @@ EM_JS(int, openAudioStream, (int exposeForTests), {
     if (!Context) return 0;
     const context = new Context({ latencyHint: "interactive" });
     const stream = { context: context, kind: "", ready: false, sent: 0, played: 0, loud: 0,
-                     last: performance.now(), send: null };
+                     starved: 0, last: performance.now(), send: null };
     Module.audioStream = stream;
-    const onStats = function (stats) { stream.played = stats.played; stream.loud = stats.loud; };
+    const onStats = function (stats) {
+        stream.played = stats.played;
+        stream.loud = stats.loud;
+        stream.starved = stats.starved;
+    };
 
     function useScriptProcessor() {
         const queue = new PcmQueue();
