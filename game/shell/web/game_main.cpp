@@ -58,7 +58,7 @@ struct Page {
     std::unique_ptr<InputDevice> keyboard;
     std::unique_ptr<ScriptInput> scripted;
     // Sound: the page's audio stream, the mixer at its rate, and the sound bank and the
-    // music over the mixer, declared so that each goes before what it uses.
+    // music over the mixer, each declared after what it uses, so that it is released first.
     std::unique_ptr<WebAudioStream> audio;
     std::unique_ptr<SoftwareMixer> mixer;
     StdSoundFileSource soundFiles;
