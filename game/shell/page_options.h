@@ -1,6 +1,7 @@
-// Options of the web page's address: "?seed=S&stop=N&script=TEXT". A fixed seed and a stop
-// frame make a run repeatable for comparing the page with the reference renderer; a script
-// (a replay script, percent-encoded) stands in for the keyboard.
+// Options of the web page's address: "?seed=S&stop=N&script=TEXT&probe=audio". A fixed seed
+// and a stop frame make a run repeatable for comparing the page with the reference renderer;
+// a script (a replay script, percent-encoded) stands in for the keyboard; probe=audio lets a
+// test reach the page's audio stream and what it has played.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@ struct PageOptions {
     std::optional<std::uint32_t> seed;
     std::optional<std::uint64_t> stopAfter;  // the loop ends after this many steps
     std::optional<std::string> script;
+    bool audioProbe = false;
 };
 
 // Reads the query part of an address (with or without its leading '?'). Unknown names and

@@ -44,6 +44,21 @@ TEST(PageOptions, ReadsSeedStopAndScript) {
     }
 }
 
+TEST(PageOptions, AudioProbeOnlyWhenAskedForByName) {
+    const struct {
+        const char* query;
+        bool probe;
+    } cases[] = {
+        {"?probe=audio", true},
+        {"?seed=3&probe=audio&stop=9", true},
+        {"", false},
+        {"?probe=", false},
+        {"?probe=video", false},
+        {"?probe", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parsePageOptions(c.query).audioProbe, c.probe) << c.query;
+}
+
 TEST(PageOptions, PercentDecodingKeepsMalformedEscapes) {
     EXPECT_EQ(percentDecode("a%20b+c"), "a b c");
     EXPECT_EQ(percentDecode("%4a%4A"), "JJ");

@@ -12,6 +12,10 @@ Cases:
   touch    on a touch screen the on-screen jump area starts a game and the left area moves
   picture  the canvas of a fixed run (?seed=S&stop=N&script=...) equals the reference
            renderer's picture of the same frame (game-sim --picture)
+  audio    the Web Audio context waits for the first key (the browser's rule for sound
+           without a gesture is enforced), runs after it, and the music of the game that key
+           starts is played: non-silent frames come out of the page's AudioWorklet, and out
+           of the ScriptProcessorNode that stands in where AudioWorklet is missing
 
 Exit status 77 (skipped) when the site, Chromium or Python's websocket module is missing.
 
@@ -125,7 +129,7 @@ def pixel(rgb, x, y):
 class Session:
     """A server of the site and a browser on it, ended in reverse order."""
 
-    def __init__(self, site):
+    def __init__(self, site, flags=()):
         import devtools
         import serve_site
         self.server = serve_site.make_server(site)
@@ -133,7 +137,7 @@ class Session:
         self.thread.start()
         self.origin = f"http://127.0.0.1:{self.server.server_address[1]}"
         try:
-            self.browser = devtools.Browser(extra_flags=["--window-size=1100,900"])
+            self.browser = devtools.Browser(extra_flags=["--window-size=1100,900", *flags])
         except Exception:
             self.server.shutdown()
             self.server.server_close()
@@ -406,7 +410,45 @@ def case_picture(session, args):
     check(not mismatches, "; ".join(mismatches))
 
 
-CASES = {"title": case_title, "play": case_play, "touch": case_touch, "picture": case_picture}
+# Hides AudioWorklet from the page, as a page outside a secure context sees it.
+WITHOUT_WORKLET = """Object.defineProperty(BaseAudioContext.prototype, "audioWorklet",
+                      { get: function () { return undefined; } });"""
+
+
+def check_music_after_first_key(session, kind):
+    session.open(PLAY_SEED + "&probe=audio")
+    session.browser.wait_for("window.gameAudio && gameAudio.ready")
+    got = session.browser.evaluate("gameAudio.kind")
+    check(got == kind, f"the page plays through {got!r}, not {kind!r}")
+    session.wait_state(lambda s: s["scene"] == [TITLE] and s["step"][0] >= 30, "the title")
+    before = session.browser.evaluate("[gameAudio.context.state, gameAudio.played]")
+    check(before == ["suspended", 0], f"before any key the audio was {before}")
+
+    session.hold(KEY_Z, 3)
+    session.browser.wait_for("gameAudio.context.state === 'running'")
+    session.wait_state(lambda s: s["scene"] == [PLAY], "Z to start play")
+    # Half a second of sound that is not silence: the music of the game (the title has none).
+    rate = session.browser.evaluate("gameAudio.context.sampleRate")
+    check(rate >= 8000, f"the context runs at {rate} Hz")
+    session.browser.wait_for(f"gameAudio.loud >= {rate // 2}", timeout=60)
+    # And it goes on playing rather than stopping after a first block.
+    loud = session.browser.evaluate("gameAudio.loud")
+    session.browser.wait_for(f"gameAudio.loud >= {loud + rate // 2}", timeout=60)
+
+
+def case_audio(session, args):
+    check_music_after_first_key(session, "worklet")
+    session.browser.command("Page.addScriptToEvaluateOnNewDocument", source=WITHOUT_WORKLET)
+    check_music_after_first_key(session, "script-processor")
+
+
+CASES = {"title": case_title, "play": case_play, "touch": case_touch, "picture": case_picture,
+         "audio": case_audio}
+# Browser flags of a case beyond the common ones.
+CASE_FLAGS = {
+    # Headless Chromium may let sound start without a gesture; the page must not rely on it.
+    "audio": ["--autoplay-policy=document-user-activation-required"],
+}
 
 
 def main():
@@ -430,7 +472,7 @@ def main():
     if devtools.find_chromium() is None:
         print("SKIP: no Chromium")
         return SKIP
-    with Session(args.site) as session:
+    with Session(args.site, CASE_FLAGS.get(args.case, ())) as session:
         try:
             CASES[args.case](session, args)
         except Failure as failure:

@@ -1,11 +1,12 @@
 // The game in a browser page: the WebGL device on the page's canvas, the browser's keys,
-// touch areas and first gamepad, silent sound for now, and the best record in local storage.
+// touch areas and first gamepad, effects and music mixed in software and played through
+// Web Audio, and the best record in local storage.
 // The browser calls us once per display frame; the fixed-step clock decides how many steps
 // of the rules that frame runs, so the game runs at 60 steps a second on any display.
 //
 // The address may fix a run for tests: ?seed=S (the generator's seed), &stop=N (the loop
 // ends after step N, no key is listened to) and &script=TEXT (a replay script in place of the
-// keyboard).
+// keyboard); &probe=audio lets a test read what the audio stream has played.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -22,12 +23,19 @@
 #include "fixed_step_clock.h"
 #include "game.h"
 #include "input_device.h"
+#include "midi_library.h"
+#include "mixer_music_output.h"
+#include "music_files.h"
+#include "music_player.h"
 #include "page_options.h"
 #include "replay_runner.h"
 #include "replay_script.h"
 #include "run_services.h"
 #include "score_storage.h"
-#include "silent_audio.h"
+#include "software_mixer.h"
+#include "sound_bank.h"
+#include "std_sound_file_source.h"
+#include "web_audio_stream.h"
 #include "web_input_platform.h"
 #include "webgl_device.h"
 
@@ -49,8 +57,16 @@ struct Page {
     std::unique_ptr<WebInputPlatform> inputPlatform;
     std::unique_ptr<InputDevice> keyboard;
     std::unique_ptr<ScriptInput> scripted;
-    SilentSound sound;
-    SilentMusic music;
+    // Sound: the page's audio stream, the mixer at its rate, and the sound bank and the
+    // music over the mixer, each declared after what it uses, so that it is released first.
+    std::unique_ptr<WebAudioStream> audio;
+    std::unique_ptr<SoftwareMixer> mixer;
+    StdSoundFileSource soundFiles;
+    std::unique_ptr<SoundBank> sound;
+    std::unique_ptr<MixerMusicOutput> musicOutput;
+    midi::DiskFileReader musicFiles;
+    std::unique_ptr<midi::MidiLibrary> musicLibrary;
+    std::unique_ptr<MusicPlayer> music;
     BrowserPacer pacer;
     std::unique_ptr<Services> services;
     std::unique_ptr<Game> game;
@@ -78,6 +94,7 @@ EM_BOOL onAnimationFrame(double now, void* /*user*/) {
         runStep(p);
         if (p.options.stopAfter && p.steps >= *p.options.stopAfter) p.stopped = true;
     }
+    p.audio->pump(*p.mixer);
     return p.stopped ? EM_FALSE : EM_TRUE;
 }
 
@@ -85,6 +102,21 @@ EM_BOOL onVisibility(int /*eventType*/, const EmscriptenVisibilityChangeEvent* e
     // Back from hidden: count steps afresh, so the game does not race through the time away.
     if (!event->hidden) page->clock.resume();
     return EM_FALSE;
+}
+
+// Without Web Audio the mixer still runs (at a common rate), unheard.
+constexpr std::uint32_t kRateWithoutAudio = 48000;
+
+void startAudio(Page& p) {
+    p.audio = std::make_unique<WebAudioStream>(p.options.audioProbe);
+    const std::uint32_t rate = p.audio->sampleRate() != 0 ? p.audio->sampleRate() : kRateWithoutAudio;
+    p.mixer = std::make_unique<SoftwareMixer>(rate);
+    p.sound = std::make_unique<SoundBank>(*p.mixer, p.soundFiles);
+    // A mixer in memory always opens.
+    p.sound->initialize(nullptr);
+    p.musicOutput = std::make_unique<MixerMusicOutput>(*p.mixer);
+    p.musicLibrary = std::make_unique<midi::MidiLibrary>(p.musicFiles, *p.musicOutput);
+    p.music = std::make_unique<MusicPlayer>(*p.musicLibrary);
 }
 
 // clang-format off
@@ -155,7 +187,8 @@ int main() {
         p.scripted = std::make_unique<ScriptInput>(p.script);
         input = p.scripted.get();
     }
-    p.services = std::make_unique<Services>(Services{*p.graphics, *p.graphics, *input, p.sound, p.music, p.pacer});
+    startAudio(p);
+    p.services = std::make_unique<Services>(Services{*p.graphics, *p.graphics, *input, *p.sound, *p.music, p.pacer});
 
     score_storage::restore(kScorePath);
     p.game = std::make_unique<Game>(*p.services, kScorePath);

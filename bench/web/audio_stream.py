@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""How the web build's sound keeps up while a game is played in headless Chromium: over a
+number of seconds after Z starts a game, the frames played, the frames of silence put out
+because the queue ran dry (underruns), the share of non-silent frames and the steps of the
+rules per second. A measurement to read, not a test.
+
+usage: audio_stream.py SITE_DIR [SECONDS]   (SITE_DIR: build/web/play)"""
+import os
+import sys
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools", "web"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
+
+import devtools  # noqa: E402
+import serve_site  # noqa: E402
+
+READ = "[gameAudio.played, gameAudio.starved, gameAudio.loud, Module._web_steps()]"
+
+
+def main():
+    site = sys.argv[1]
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
+    server = serve_site.make_server(site)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    origin = f"http://127.0.0.1:{server.server_address[1]}"
+    try:
+        with devtools.Browser() as browser:
+            browser.navigate(origin + "/?seed=7&probe=audio")
+            browser.wait_for("window.gameAudio && gameAudio.ready && Module._web_steps() > 30")
+            browser.key("KeyZ", "z", 0x5A, down=True)
+            time.sleep(0.1)
+            browser.key("KeyZ", "z", 0x5A, down=False)
+            browser.wait_for("gameAudio.context.state === 'running' && gameAudio.played > 0")
+            rate = browser.evaluate("gameAudio.context.sampleRate")
+            start = time.monotonic()
+            played0, starved0, loud0, steps0 = browser.evaluate(READ)
+            time.sleep(seconds)
+            played1, starved1, loud1, steps1 = browser.evaluate(READ)
+            elapsed = time.monotonic() - start
+    finally:
+        server.shutdown()
+        server.server_close()
+    played = played1 - played0
+    print(f"context rate {rate} Hz, {elapsed:.1f} s measured")
+    print(f"frames played {played} ({played / elapsed / rate:.3f} of real time)")
+    print(f"underrun frames {starved1 - starved0} ({(starved1 - starved0) / rate * 1000:.0f} ms)")
+    print(f"non-silent share {(loud1 - loud0) / max(played, 1):.3f}")
+    print(f"steps per second {(steps1 - steps0) / elapsed:.2f}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
