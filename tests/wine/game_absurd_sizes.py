@@ -29,6 +29,15 @@ def main() -> int:
     with harness.WineSession("game_absurd_sizes", screen=(1024, 768)) as session:
         game.warm_up(session)
 
+        # The images first: a game that reaches its title has Wine start its helper services,
+        # which would otherwise start under (and hold the output of) the first window listing.
+        folder = game.make_game_folder(session, "huge_images", "[CONFIG]\r\nFullScreen=0\r\n")
+        (folder / "data" / "Chara.dds").write_bytes(dds_header(8192, 8192, b"DXT1") + b"\0" * 8)
+        (folder / "data" / "gauge.dds").write_bytes(dds_header(0xFFFFFFFF, 0xFFFFFFFF, b"DXT5"))
+        process, window, _ = game.start_to_title(session, folder)
+        game.end_with_escape(session, process, window)
+        print("image headers claiming 8192 x 8192 and 2^32 - 1 a side: title shown, status 0")
+
         folder = game.make_game_folder(
             session, "huge_window", "[CONFIG]\r\nFullScreen=0\r\nWidth=2147483647\r\nHeight=2147483647\r\n")
         process = session.start(game.game_program(), cwd=folder)
@@ -38,13 +47,6 @@ def main() -> int:
         if status != -1:
             raise harness.HarnessError(f"a window of 2^31 - 1 ended the game with {status}, not -1")
         print("Width and Height 2147483647 in a window: device message, status -1")
-
-        folder = game.make_game_folder(session, "huge_images", "[CONFIG]\r\nFullScreen=0\r\n")
-        (folder / "data" / "Chara.dds").write_bytes(dds_header(8192, 8192, b"DXT1") + b"\0" * 8)
-        (folder / "data" / "gauge.dds").write_bytes(dds_header(0xFFFFFFFF, 0xFFFFFFFF, b"DXT5"))
-        process, window, _ = game.start_to_title(session, folder)
-        game.end_with_escape(session, process, window)
-        print("image headers claiming 8192 x 8192 and 2^32 - 1 a side: title shown, status 0")
     return 0
 
 

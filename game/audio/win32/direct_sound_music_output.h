@@ -3,8 +3,8 @@
 // system. The buffer holds four segments of about 30 ms; DirectSound signals an event as the
 // play cursor enters each one, and a worker thread of the output renders the segments the
 // cursor has left; a lost buffer is restored and refilled by the stream's own rules. Music
-// is rendered at the system's mix rate where the system tells it,
-// which spares the mixer a resampling step. Stopping the buffer silences it at once.
+// is rendered at the system's mix rate where the system tells it, which spares the mixer a
+// resampling step. Stopping the buffer silences it at once.
 #pragma once
 
 #include <windows.h>
