@@ -16,14 +16,15 @@ cmake --build "$build" --target fuzz_targets -j2 >/dev/null
 
 # target: the sources whose coverage counts for it
 declare -A sources=(
-    [wav]="game/audio/wav_reader.cpp"
+    [wav]="game/audio/sound/wav_reader.cpp"
     [dds]="game/graphics/dds_reader.cpp game/graphics/dxt_blocks.cpp"
     [midi]="game/audio/midi/midi_file.cpp game/audio/midi/tempo_map.cpp game/audio/midi/sequencer.cpp game/audio/midi/song_renderer.cpp game/audio/synth/synthesizer.cpp game/audio/synth/voice.cpp game/audio/synth/envelope.cpp"
     [score_file]="shared/scorefile/score_file.cpp"
     [ini]="game/shell/ini_reader.cpp game/shell/configuration.cpp"
     [ranking_request]="ranksend/ranking_address.cpp ranksend/url_escape.cpp"
+    [replay_file]="shared/scorefile/replay_file.cpp"
 )
-for target in wav dds midi score_file ini ranking_request; do
+for target in wav dds midi score_file ini ranking_request replay_file; do
     work="$build/run/$target"
     rm -rf "$work" && mkdir -p "$work"
     corpora=("$root/tests/fuzz/corpus/$target")

@@ -6,6 +6,7 @@ from __future__ import annotations
 
 import os
 import subprocess
+import tempfile
 from pathlib import Path
 from typing import Iterable, Optional
 
@@ -116,9 +117,25 @@ class WineSession(Display):
 
     def run_native(self, command: list[str], timeout: float = 60,
                    cwd: Optional[Path] = None) -> subprocess.CompletedProcess:
-        """Runs a command to its end in the session's environment; fails on a non-zero exit."""
-        result = subprocess.run(command, env=self.env, cwd=cwd, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=timeout, check=False)
+        """Runs a command to its end in the session's environment; fails on a non-zero exit.
+
+        Its output goes to files rather than pipes, and only the command's own end is awaited:
+        a Wine service that the command starts (rpcss.exe, say) inherits its output handles and
+        lives on, and waiting for a pipe's end would then wait for that service."""
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            process = subprocess.Popen(command, env=self.env, cwd=cwd, stdout=out, stderr=err,
+                                       start_new_session=True)
+            try:
+                returncode = process.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                end_process(process)
+                raise
+            finally:
+                if process.poll() is None:
+                    end_process(process)
+            out.seek(0)
+            err.seek(0)
+            result = subprocess.CompletedProcess(command, returncode, out.read(), err.read())
         if result.returncode != 0:
             raise HarnessError(f"{command[0]} failed ({result.returncode}): "
                                f"{result.stderr.decode(errors='replace')[-2000:]}")
