@@ -39,8 +39,10 @@ NAME_ID, COMMENT_ID = 1000, 1001
 
 HELPERS = "tests/wine/win32"
 # Opened through the prefix's shell after a run: once the recorder has it, every address
-# handed to the shell before it has been recorded too.
-BARRIER_ADDRESS = "http://barrier.invalid/last"
+# handed to the shell before it has been recorded too. Each barrier has a number of its own,
+# and barriers are never reported as the program's addresses: the shell may hand one to the
+# recorder more than once, and a late copy must not read as something the program opened.
+BARRIER_PREFIX = "http://barrier.invalid/"
 
 
 # ---------------------------------------------------------------------------------------------
@@ -110,6 +112,7 @@ class RanksendSession(WineSession):
     def __init__(self, name: str, extra_registry=()):
         super().__init__(name, extra_registry=extra_registry)
         self.recorder_dir: Optional[Path] = None
+        self._barriers = 0  # barriers opened so far; each has its own number
 
     def __enter__(self) -> "RanksendSession":
         super().__enter__()
@@ -204,7 +207,11 @@ class RanksendSession(WineSession):
     # -- the browser's side ---------------------------------------------------------------
 
     def recorded_addresses(self) -> list[str]:
-        """The addresses the recorder received so far, in order."""
+        """The addresses the program opened, as the recorder received them so far, in order."""
+        return [address for address in self._everything_recorded()
+                if not address.startswith(BARRIER_PREFIX)]
+
+    def _everything_recorded(self) -> list[str]:
         assert self.recorder_dir is not None
         log = self.recorder_dir / "addresses.txt"
         if not log.exists():
@@ -221,12 +228,14 @@ class RanksendSession(WineSession):
         """The addresses recorded before a known last one, opened now through the prefix's
         shell: "nothing was opened" is then checked after anything the program may still
         have had on its way to the recorder, not merely right after the program ended."""
-        self.run_native([WINE, "start", BARRIER_ADDRESS], timeout=timeout)
-        found = poll(lambda: (addresses := self.recorded_addresses())
-                     and addresses[-1] == BARRIER_ADDRESS and addresses, timeout,
-                     "the barrier address at the recorder")
+        self._barriers += 1
+        barrier = f"{BARRIER_PREFIX}{self._barriers}"
+        self.run_native([WINE, "start", barrier], timeout=timeout)
+        found = poll(lambda: (addresses if barrier in (addresses := self._everything_recorded())
+                              else None), timeout, "the barrier address at the recorder")
         self.clear_addresses()
-        return found[:-1]
+        return [address for address in found[:found.index(barrier)]
+                if not address.startswith(BARRIER_PREFIX)]
 
     def clear_addresses(self) -> None:
         assert self.recorder_dir is not None

@@ -81,6 +81,7 @@ bool DirectSoundMusicOutput::open(std::int32_t /*device*/, std::uint32_t sampleR
     streamBuffer_.emplace(*buffer_, bytesPerSegment);
     streamer_.emplace(*streamBuffer_, kSegments, framesPerSegment, channels);
     underruns_ = 0;
+    buffersPlayedBeforeClose_ = 0;
     return true;
 }
 
@@ -145,6 +146,7 @@ void DirectSoundMusicOutput::close() {
 }
 
 void DirectSoundMusicOutput::releaseBuffer() {
+    if (streamer_) buffersPlayedBeforeClose_ = streamer_->segmentsWritten();
     streamer_.reset();
     streamBuffer_.reset();
     if (buffer_ != nullptr) {

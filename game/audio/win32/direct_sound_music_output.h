@@ -44,7 +44,9 @@ public:
     // Times the worker woke too late to stay ahead of the play cursor: a gap heard in the
     // music. Counted since open, as are the segments rendered.
     std::uint32_t underruns() const { return underruns_.load(); }
-    std::uint32_t buffersPlayed() const { return streamer_ ? streamer_->segmentsWritten() : 0; }
+    std::uint32_t buffersPlayed() const {
+        return streamer_ ? streamer_->segmentsWritten() : buffersPlayedBeforeClose_;
+    }
 
 private:
     static DWORD WINAPI workerMain(LPVOID self);
@@ -61,4 +63,6 @@ private:
     std::optional<DirectSoundStreamBuffer> streamBuffer_;
     std::optional<midi::SegmentStreamer> streamer_;
     std::atomic<std::uint32_t> underruns_{0};
+    // The streamer goes with the buffer at close; its count stays readable until the next open.
+    std::uint32_t buffersPlayedBeforeClose_ = 0;
 };
