@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end tests of the web build in headless Chromium, driven through its DevTools
-protocol. The site (build/web/play) is served on a free loopback port by the test itself.
+protocol. The site (build/web/play) is served under /play/ by ranking-server --web-root on a
+free loopback port the test starts, with a database of its own.
 
 Cases:
   title    the title screen's texts lie in the rectangles the Windows build clips them to,
@@ -15,10 +16,12 @@ Cases:
 
 Exit status 77 (skipped) when the site, Chromium or Python's websocket module is missing.
 
-usage: web_page_test.py --site DIR --game-sim PATH --glyphs FILE --data DIR CASE"""
+usage: web_page_test.py --site DIR --server PATH --game-sim PATH --glyphs FILE --data DIR CASE"""
 import argparse
 import base64
 import os
+import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -122,29 +125,51 @@ def pixel(rgb, x, y):
     return tuple(rgb[i:i + 3])
 
 
+class SiteServer:
+    """ranking-server with the site under /play/ on a free loopback port and a database in a
+    folder of its own; close() ends it by its process id."""
+
+    def __init__(self, server, site):
+        self.folder = tempfile.mkdtemp(prefix="web-test-server-")
+        self.process = subprocess.Popen(
+            [server, "--host", "127.0.0.1", "--port", "0", "--threads", "4",
+             "--db", os.path.join(self.folder, "ranking.sqlite"), "--web-root", site],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        line = self.process.stdout.readline()  # ends when the server prints or exits
+        found = re.search(r"listening on (http://127\.0\.0\.1:\d+)/", line)
+        if not found:
+            self.close()
+            raise Failure(f"ranking-server did not start: {line!r}")
+        self.origin = found.group(1)
+        # The server's further output is read away so that it can never block on a pipe.
+        threading.Thread(target=self.process.stdout.read, daemon=True).start()
+
+    def close(self):
+        import devtools
+        devtools.end_process(self.process, 30)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
 class Session:
     """A server of the site and a browser on it, ended in reverse order."""
 
-    def __init__(self, site):
+    def __init__(self, server, site):
         import devtools
-        import serve_site
-        self.server = serve_site.make_server(site)
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
-        self.origin = f"http://127.0.0.1:{self.server.server_address[1]}"
+        self.server = SiteServer(server, site)
+        self.origin = self.server.origin
         try:
             self.browser = devtools.Browser(extra_flags=["--window-size=1100,900"])
         except Exception:
-            self.server.shutdown()
-            self.server.server_close()
+            self.server.close()
             raise
         self.browser.command("Page.enable")
         self.browser.command("Network.enable")
 
     def close(self):
-        self.browser.close()
-        self.server.shutdown()
-        self.server.server_close()
+        try:
+            self.browser.close()
+        finally:
+            self.server.close()
 
     def __enter__(self):
         return self
@@ -153,7 +178,7 @@ class Session:
         self.close()
 
     def open(self, query=""):
-        self.browser.navigate(self.origin + "/" + query)
+        self.browser.navigate(self.origin + "/play/" + query)
         self.browser.wait_for("window.gamePage && window.gamePage.ready && Module._web_steps() > 0")
 
     def state(self):
@@ -217,6 +242,12 @@ def case_title(session, args):
     # A figure for people to read, not a limit: the machine may be busy with other work.
     print(f"navigation to the title drawn: {time.monotonic() - started:.2f} s")
     check(state["scene"] == [TITLE], f"not the title: {state}")
+    # The page ran under the server's own policy (its inline script and WebAssembly allowed).
+    policies = [e["params"]["response"]["headers"].get("Content-Security-Policy", "")
+                for e in session.browser.events if e.get("method") == "Network.responseReceived"
+                and e["params"]["response"]["url"] == session.origin + "/play/"]
+    check(policies and "'wasm-unsafe-eval'" in policies[0],
+          f"the page came without the site's policy: {policies}")
     picture = session.canvas()
     best = state["best"]
     best_line = f"HIGH-SCORE:{best[0]:06d}{best[1]:09d}  MAX CHAIN:{best[2]:03d}  "
@@ -391,7 +422,7 @@ def case_picture(session, args):
                                check=True)
                 expected = read_png_rgb(out)
                 query = f"?stop={frame}&script={urllib.parse.quote(script)}"
-                session.browser.navigate(session.origin + "/" + query)
+                session.browser.navigate(session.origin + "/play/" + query)
                 session.browser.wait_for("window.gamePage && window.gamePage.ready && "
                                          "Module._web_stopped()")
                 actual = session.canvas()
@@ -412,6 +443,7 @@ CASES = {"title": case_title, "play": case_play, "touch": case_touch, "picture":
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--site", required=True)
+    parser.add_argument("--server", required=True)
     parser.add_argument("--game-sim", required=True)
     parser.add_argument("--glyphs", required=True)
     parser.add_argument("--data", required=True)
@@ -430,7 +462,7 @@ def main():
     if devtools.find_chromium() is None:
         print("SKIP: no Chromium")
         return SKIP
-    with Session(args.site) as session:
+    with Session(args.server, os.path.abspath(args.site)) as session:
         try:
             CASES[args.case](session, args)
         except Failure as failure:
