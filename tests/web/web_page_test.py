@@ -6,7 +6,8 @@ free loopback port the test starts, with a database of its own.
 Cases:
   title    the title screen's texts lie in the rectangles the Windows build clips them to,
            the picture is scaled by whole factors where they fit, and no request leaves the
-           page's origin
+           page's origin; the page runs under the server's policy, and its ranking link
+           reaches the server's ranking, which links back to the game
   play     Z starts a game, the arrows move the player, the game ends; the best record is
            written to local storage as score.dat's bytes, survives a reload and shows on the
            title; a damaged stored value reads as no record
@@ -248,6 +249,13 @@ def case_title(session, args):
                 and e["params"]["response"]["url"] == session.origin + "/play/"]
     check(policies and "'wasm-unsafe-eval'" in policies[0],
           f"the page came without the site's policy: {policies}")
+    # The game's ranking link reaches this server's ranking, which links back to the game.
+    ranking = session.browser.evaluate(
+        "fetch(document.querySelector('#bar a').href)"
+        ".then(r => r.text().then(t => [r.status, r.url, t]))", await_promise=True)
+    check(ranking[0] == 200 and ranking[1] == session.origin + "/ranking/mof_ranking.cgi",
+          f"the ranking link gave {ranking[:2]}")
+    check('<a href="/play/">' in ranking[2], "the ranking page does not link to the game")
     picture = session.canvas()
     best = state["best"]
     best_line = f"HIGH-SCORE:{best[0]:06d}{best[1]:09d}  MAX CHAIN:{best[2]:03d}  "
