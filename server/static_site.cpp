@@ -94,7 +94,8 @@ StaticSite::StaticSite(const std::filesystem::path& root) {
 
 OutgoingResponse StaticSite::redirectToSite() {
     OutgoingResponse response;
-    response.status = 301;
+    // Not permanent: the same address may later run without the site.
+    response.status = 302;
     response.fields = {{"Location", std::string(kSitePrefix)},
                        {"Content-Type", "text/plain; charset=utf-8"},
                        {"Cache-Control", "no-cache"}};

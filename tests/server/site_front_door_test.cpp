@@ -134,7 +134,7 @@ TEST_F(SiteFrontDoorTest, RootAndBarePrefixRedirectToTheSite) {
     for (const char* target : {"/", "/play"}) {
         const auto answer = get(target);
         ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->status, 301) << target;
+        EXPECT_EQ(answer->status, 302) << target;
         EXPECT_EQ(answer->get_header_value("Location"), "/play/") << target;
     }
 }
