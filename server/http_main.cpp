@@ -4,8 +4,10 @@
 //   ranking-server [--host ADDRESS] [--port N] [--db FILE | --postgres CONNINFO]
 //                  [--rate-limit N] [--threads N] [--page-cache-ms N] [--max-connections N]
 //                  [--keep-addresses-days N] [--postgres-connect-timeout SECONDS]
-//                  [--postgres-statement-timeout MILLISECONDS]
+//                  [--postgres-statement-timeout MILLISECONDS] [--web-root DIR]
 //
+// With --web-root, the game's web site in DIR is served under /play/ (gzip where the client
+// accepts it, validated by ETag), "/" redirects there, and the ranking page links to it.
 // Port 0 takes any free port. Once listening it prints one line with the script's address.
 // The ranking page and its JSON are kept up to --page-cache-ms (default 1000) or until a
 // record is stored through this server.
@@ -17,6 +19,8 @@
 #include <algorithm>
 #include <ctime>
 #include <iostream>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -27,6 +31,8 @@
 #include "request_handler.h"
 #include "response_fields.h"
 #include "route_body_limits.h"
+#include "site_path.h"
+#include "static_site.h"
 #include "submission.h"
 
 namespace {
@@ -40,6 +46,7 @@ struct Options {
     std::int64_t pageCacheMs = 1000;
     std::int64_t maxConnections = 512;
     std::int64_t keepAddressesDays = 0;
+    std::string webRoot;
 };
 
 constexpr const char* kUsage =
@@ -48,7 +55,8 @@ constexpr const char* kUsage =
     "                      [--page-cache-ms MILLISECONDS (0: none)] [--max-connections N]\n"
     "                      [--keep-addresses-days DAYS (0: only for the rate limit)]\n"
     "                      [--postgres-connect-timeout SECONDS]\n"
-    "                      [--postgres-statement-timeout MILLISECONDS]\n";
+    "                      [--postgres-statement-timeout MILLISECONDS]\n"
+    "                      [--web-root DIR (the game's site, served under /play/)]\n";
 
 bool parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -89,6 +97,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
             const std::optional<std::int64_t> ms = ranking::parseCount(value);
             if (!ms || *ms < 1 || *ms > 3600000) return false;
             options.location.postgresTimeouts.statementMilliseconds = static_cast<int>(*ms);
+        } else if (flag == "--web-root") {
+            options.webRoot = value;
         } else if (flag == "--threads") {
             const std::optional<std::int64_t> threads = ranking::parseCount(value);
             if (!threads || *threads < 1 || *threads > 1024) return false;
@@ -150,6 +160,17 @@ int main(int argc, char** argv) {
     settings.keepAddressSeconds = options.keepAddressesDays * 24 * 60 * 60;
     ranking::PageCache cache(std::chrono::milliseconds(options.pageCacheMs));
 
+    std::unique_ptr<ranking::StaticSite> site;
+    if (!options.webRoot.empty()) {
+        try {
+            site = std::make_unique<ranking::StaticSite>(options.webRoot);
+        } catch (const std::runtime_error& error) {
+            std::cerr << "ranking-server: " << error.what() << '\n';
+            return 1;
+        }
+        settings.gameAddress = std::string(ranking::kSitePrefix);
+    }
+
     // Addresses that were kept past their time while no server ran are forgotten now.
     try {
         ranking::StorePool::Lease lease = pool->borrow();
@@ -167,6 +188,17 @@ int main(int argc, char** argv) {
         splitTarget(incoming.head.target, request.path, request.query);
         request.clientAddress = incoming.clientAddress;
         request.now = static_cast<std::int64_t>(std::time(nullptr));
+        if (site) {
+            const std::string_view prefix = ranking::kSitePrefix;
+            if (request.path == "/" || request.path == prefix.substr(0, prefix.size() - 1)) {
+                out = ranking::StaticSite::redirectToSite();
+                return;
+            }
+            if (request.path.rfind(prefix, 0) == 0) {
+                out = site->answer(incoming.head, request.path);
+                return;
+            }
+        }
         const bool cachable = ranking::PageCache::isCachable(request, settings.scriptPath);
         std::optional<ranking::HttpResponse> kept;
         if (cachable) kept = cache.find(request.query, ranking::PageCache::Clock::now());

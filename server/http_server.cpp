@@ -51,7 +51,9 @@ std::string serialize(const OutgoingResponse& response, bool withBody, bool keep
     std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " +
                       std::string(reasonPhrase(response.status)) + "\r\n";
     for (const auto& [name, value] : response.fields) out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    // A 304 has no body, and a length there would describe the body it stands for.
+    if (response.status != 304)
+        out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
     out += "Date: " + httpDate() + "\r\n";
     out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     if (withBody) out += response.body;

@@ -6,6 +6,8 @@ std::string_view reasonPhrase(int status) {
     switch (status) {
         case 100: return "Continue";
         case 200: return "OK";
+        case 302: return "Found";
+        case 304: return "Not Modified";
         case 400: return "Bad Request";
         case 404: return "Not Found";
         case 405: return "Method Not Allowed";

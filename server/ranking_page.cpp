@@ -61,8 +61,10 @@ std::string entryTable(const std::vector<RankingEntry>& entries,
 std::string_view pageStyle() { return kStyle; }
 
 std::string rankingPage(const std::vector<RankingEntry>& entries,
-                        const std::optional<RankingEntry>& added) {
+                        const std::optional<RankingEntry>& added, const std::string& gameAddress) {
     std::string out = pageStart("Ranking");
+    if (!gameAddress.empty())
+        out += "<p><a href=\"" + escapeHtml(gameAddress) + "\">Play the game</a></p>\n";
     if (added) {
         out += "<p class=\"notice\">Your record was added: " + nameLink(added->name) +
                ", score " + scoreText(*added) + ", chain " + std::to_string(added->maxChain) +

@@ -12,9 +12,11 @@
 namespace ranking {
 
 // The top of the ranking (each name's best entry). When a record was just stored, `added`
-// is that entry: its row is marked, and a line above the table confirms it.
+// is that entry: its row is marked, and a line above the table confirms it. A non-empty
+// `gameAddress` adds a link to the game served beside the ranking.
 std::string rankingPage(const std::vector<RankingEntry>& entries,
-                        const std::optional<RankingEntry>& added);
+                        const std::optional<RankingEntry>& added,
+                        const std::string& gameAddress = "");
 
 // Every entry of one name, best first.
 std::string namePage(const std::string& name, const std::vector<RankingEntry>& entries);

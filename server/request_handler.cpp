@@ -25,12 +25,12 @@ struct Answer {
     }
 };
 
-HttpResponse showRanking(RankingStore& store, const Answer& answer,
-                         const std::optional<RankingEntry>& added) {
+HttpResponse showRanking(RankingStore& store, const HandlerSettings& settings,
+                         const Answer& answer, const std::optional<RankingEntry>& added) {
     const std::vector<RankingEntry> entries = store.topEntries(kRankingSize);
     if (answer.json)
         return {200, kJson, rankingJson(entries, added ? std::optional(added->id) : std::nullopt)};
-    return {200, kHtml, rankingPage(entries, added)};
+    return {200, kHtml, rankingPage(entries, added, settings.gameAddress)};
 }
 
 HttpResponse showName(RankingStore& store, const Answer& answer, const std::string& name) {
@@ -64,7 +64,7 @@ HttpResponse submit(const HttpRequest& request, RankingStore& store,
                               "Too many records from your address; please wait a minute.");
     entry.id = added.id;
     try {
-        return showRanking(store, answer, entry);
+        return showRanking(store, settings, answer, entry);
     } catch (const StoreError& error) {
         // The record is committed: the sender must not be told to send it again.
         std::cerr << "ranking store: stored record " << entry.id
@@ -95,7 +95,7 @@ HttpResponse route(const HttpRequest& request, RankingStore& store,
         return submit(request, store, settings, answer, *parameters);
     if (const std::string* name = findValue(*parameters, "name"); name && !name->empty())
         return showName(store, answer, *name);
-    return showRanking(store, answer, std::nullopt);
+    return showRanking(store, settings, answer, std::nullopt);
 }
 
 }  // namespace

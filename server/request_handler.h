@@ -37,6 +37,9 @@ struct HandlerSettings {
     // A stored record's client address is kept this long, or as long as the rate limit
     // needs it when that is longer (0: only for the rate limit).
     std::int64_t keepAddressSeconds = 0;
+    // Where the game is served beside the ranking; the ranking page links there (empty: no
+    // game is served, no link).
+    std::string gameAddress;
 };
 
 // GET without a query: the ranking. With "name=": that name's entries. With the five keys of

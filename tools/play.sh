@@ -3,9 +3,11 @@
 # on the user's display when there is one, otherwise a short scripted game on a virtual
 # display whose screenshots it saves (see tools/play_game.py).
 #
-# With --web: builds the web preset and serves the site on a free loopback port, then opens
-# the default browser on it (or prints the address when there is no display). Ctrl+C stops
-# the server.
+# With --web: builds the web preset and the ranking server, and starts the server with the
+# site under /play/ on a free loopback port and a database in build/native/play-web/, then
+# opens the default browser on the game (or prints the address when there is no display).
+# Records sent from the game's ranking link are stored in that database. Ctrl+C stops the
+# server.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -14,21 +16,30 @@ bash tools/install-deps.sh
 if [ "${1:-}" = "--web" ]; then
     cmake --preset web
     cmake --build --preset web
-    address_file="$(mktemp)"
-    /usr/bin/python3 tools/web/serve_site.py build/web/play > "$address_file" &
+    cmake --preset native
+    cmake --build --preset native --target ranking-server
+    state="build/native/play-web"
+    mkdir -p "$state"
+    address_file="$state/address.txt"
+    : > "$address_file"
+    build/native/server/ranking-server --host 127.0.0.1 --port 0 --db "$state/ranking.sqlite" \
+        --web-root build/web/play > "$address_file" &
     server=$!
-    trap 'kill "$server" 2>/dev/null; rm -f "$address_file"' EXIT
+    trap 'kill "$server" 2>/dev/null || true' EXIT
     trap 'exit 130' INT TERM
     for _ in $(seq 100); do
-        [ -s "$address_file" ] && break
+        grep -q "listening on" "$address_file" && break
+        kill -0 "$server" 2>/dev/null || break
         sleep 0.1
     done
-    address="$(head -n 1 "$address_file")"
-    if [ -z "$address" ]; then
-        echo "play.sh: the site server did not start" >&2
+    origin="$(sed -n 's|.*listening on \(http://[^/]*\)/.*|\1|p' "$address_file" | head -n 1)"
+    if [ -z "$origin" ]; then
+        echo "play.sh: the ranking server did not start" >&2
         exit 1
     fi
-    echo "The game is served at $address (Ctrl+C stops the server)"
+    address="$origin/play/"
+    echo "The game is served at $address, the ranking at $origin/ranking/mof_ranking.cgi" \
+         "(Ctrl+C stops the server)"
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && command -v xdg-open > /dev/null; then
         xdg-open "$address" > /dev/null 2>&1 || true
     fi

@@ -4,10 +4,10 @@ number of seconds after Z starts a game, the frames played, the frames of silenc
 because the queue ran dry (underruns), the share of non-silent frames and the steps of the
 rules per second. A measurement to read, not a test.
 
-usage: audio_stream.py SITE_DIR [SECONDS]   (SITE_DIR: build/web/play)"""
+usage: audio_stream.py RANKING_SERVER SITE_DIR [SECONDS]
+       (build/native/server/ranking-server build/web/play)"""
 import os
 import sys
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -16,21 +16,22 @@ sys.path.insert(0, os.path.join(ROOT, "tools", "web"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 
 import devtools  # noqa: E402
-import serve_site  # noqa: E402
+from site_server import SiteServer  # noqa: E402
 
 READ = "[gameAudio.played, gameAudio.starved, gameAudio.loud, Module._web_steps()]"
 
 
 def main():
-    site = sys.argv[1]
-    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
-    server = serve_site.make_server(site)
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    origin = f"http://127.0.0.1:{server.server_address[1]}"
+    if len(sys.argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    site = os.path.abspath(sys.argv[2])
+    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 20.0
+    server = SiteServer(sys.argv[1], site)
+    origin = server.origin
     try:
         with devtools.Browser() as browser:
-            browser.navigate(origin + "/?seed=7&probe=audio")
+            browser.navigate(origin + "/play/?seed=7&probe=audio")
             browser.wait_for("window.gameAudio && gameAudio.ready && Module._web_steps() > 30")
             browser.key("KeyZ", "z", 0x5A, down=True)
             time.sleep(0.1)
@@ -43,8 +44,7 @@ def main():
             played1, starved1, loud1, steps1 = browser.evaluate(READ)
             elapsed = time.monotonic() - start
     finally:
-        server.shutdown()
-        server.server_close()
+        server.close()
     played = played1 - played0
     print(f"context rate {rate} Hz, {elapsed:.1f} s measured")
     print(f"frames played {played} ({played / elapsed / rate:.3f} of real time)")

@@ -26,6 +26,17 @@ def find_chromium():
     return None
 
 
+def end_process(process, timeout):
+    """Ends a process the test started, by its own id: asks first, kills after `timeout` s."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 class DevToolsError(RuntimeError):
     pass
 
@@ -114,13 +125,7 @@ class Browser:
                 self._socket.close()
         except OSError:
             pass
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process, 10)
         if self.process.stderr:
             self.process.stderr.close()
         shutil.rmtree(self._profile, ignore_errors=True)

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """End-to-end tests of the web build in headless Chromium, driven through its DevTools
-protocol. The site (build/web/play) is served on a free loopback port by the test itself.
+protocol. The site (build/web/play) is served under /play/ by ranking-server --web-root on a
+free loopback port the test starts, with a database of its own.
 
 Cases:
   title    the title screen's texts lie in the rectangles the Windows build clips them to,
            the picture is scaled by whole factors where they fit, and no request leaves the
-           page's origin
+           page's origin; the page runs under the server's policy, and its ranking link
+           reaches the server's ranking, which links back to the game
   play     Z starts a game, the arrows move the player, the game ends; the best record is
            written to local storage as score.dat's bytes, survives a reload and shows on the
            title; a damaged stored value reads as no record
@@ -19,10 +21,12 @@ Cases:
 
 Exit status 77 (skipped) when the site, Chromium or Python's websocket module is missing.
 
-usage: web_page_test.py --site DIR --game-sim PATH --glyphs FILE --data DIR CASE"""
+usage: web_page_test.py --site DIR --server PATH --game-sim PATH --glyphs FILE --data DIR CASE"""
 import argparse
 import base64
 import os
+import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -129,26 +133,24 @@ def pixel(rgb, x, y):
 class Session:
     """A server of the site and a browser on it, ended in reverse order."""
 
-    def __init__(self, site, flags=()):
+    def __init__(self, server, site, flags=()):
         import devtools
-        import serve_site
-        self.server = serve_site.make_server(site)
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
-        self.origin = f"http://127.0.0.1:{self.server.server_address[1]}"
+        from site_server import SiteServer
+        self.server = SiteServer(server, site)
+        self.origin = self.server.origin
         try:
             self.browser = devtools.Browser(extra_flags=["--window-size=1100,900", *flags])
         except Exception:
-            self.server.shutdown()
-            self.server.server_close()
+            self.server.close()
             raise
         self.browser.command("Page.enable")
         self.browser.command("Network.enable")
 
     def close(self):
-        self.browser.close()
-        self.server.shutdown()
-        self.server.server_close()
+        try:
+            self.browser.close()
+        finally:
+            self.server.close()
 
     def __enter__(self):
         return self
@@ -157,7 +159,7 @@ class Session:
         self.close()
 
     def open(self, query=""):
-        self.browser.navigate(self.origin + "/" + query)
+        self.browser.navigate(self.origin + "/play/" + query)
         self.browser.wait_for("window.gamePage && window.gamePage.ready && Module._web_steps() > 0")
 
     def state(self):
@@ -221,6 +223,19 @@ def case_title(session, args):
     # A figure for people to read, not a limit: the machine may be busy with other work.
     print(f"navigation to the title drawn: {time.monotonic() - started:.2f} s")
     check(state["scene"] == [TITLE], f"not the title: {state}")
+    # The page ran under the server's own policy (its inline script and WebAssembly allowed).
+    policies = [e["params"]["response"]["headers"].get("Content-Security-Policy", "")
+                for e in session.browser.events if e.get("method") == "Network.responseReceived"
+                and e["params"]["response"]["url"] == session.origin + "/play/"]
+    check(policies and "'wasm-unsafe-eval'" in policies[0],
+          f"the page came without the site's policy: {policies}")
+    # The game's ranking link reaches this server's ranking, which links back to the game.
+    ranking = session.browser.evaluate(
+        "fetch(document.querySelector('#bar a').href)"
+        ".then(r => r.text().then(t => [r.status, r.url, t]))", await_promise=True)
+    check(ranking[0] == 200 and ranking[1] == session.origin + "/ranking/mof_ranking.cgi",
+          f"the ranking link gave {ranking[:2]}")
+    check('<a href="/play/">' in ranking[2], "the ranking page does not link to the game")
     picture = session.canvas()
     best = state["best"]
     best_line = f"HIGH-SCORE:{best[0]:06d}{best[1]:09d}  MAX CHAIN:{best[2]:03d}  "
@@ -395,7 +410,7 @@ def case_picture(session, args):
                                check=True)
                 expected = read_png_rgb(out)
                 query = f"?stop={frame}&script={urllib.parse.quote(script)}"
-                session.browser.navigate(session.origin + "/" + query)
+                session.browser.navigate(session.origin + "/play/" + query)
                 session.browser.wait_for("window.gamePage && window.gamePage.ready && "
                                          "Module._web_stopped()")
                 actual = session.canvas()
@@ -454,6 +469,7 @@ CASE_FLAGS = {
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--site", required=True)
+    parser.add_argument("--server", required=True)
     parser.add_argument("--game-sim", required=True)
     parser.add_argument("--glyphs", required=True)
     parser.add_argument("--data", required=True)
@@ -472,7 +488,7 @@ def main():
     if devtools.find_chromium() is None:
         print("SKIP: no Chromium")
         return SKIP
-    with Session(args.site, CASE_FLAGS.get(args.case, ())) as session:
+    with Session(args.server, os.path.abspath(args.site), CASE_FLAGS.get(args.case, ())) as session:
         try:
             CASES[args.case](session, args)
         except Failure as failure:
