@@ -1,5 +1,5 @@
 // A program session for replay tests: the real rules over recording services, with the replay
-// recorder in between as a shell would put it and score.dat in a temporary directory. It plays
+// recorder wired in as the shells wire it and score.dat in a temporary directory. It plays
 // whole games with human-like input, from the title press to leaving the game-over screen.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "human_like_input.h"
 #include "recording_services.h"
 #include "replay_file.h"
+#include "recorded_game.h"
 #include "replay_recorder.h"
 #include "temp_dir.h"
 
@@ -27,14 +28,14 @@ class RecordedSession {
 public:
     TempDir dir;
     RecordingServices rec;
-    ReplayRecorder recorder;
-    Services services{rec.graphics, rec.textures, recorder.input(), rec.sound, rec.music, rec.pacer};
-    Game game{services, dir.file("score.dat")};
+    RecordedGame recorded;
+    Game& game = recorded.game();
+    ReplayRecorder& recorder = recorded.recorder();
 
     // score.rep is written through `files`; score.dat as the game writes it.
     explicit RecordedSession(std::uint32_t seed,
                              scorefile::FileLayer& files = scorefile::systemFileLayer())
-        : recorder(rec.input, dir.file("score.dat"), files) {
+        : recorded(rec.services, dir.file("score.dat"), files) {
         game.random.seed(seed);
         game.loadResources();
     }
@@ -73,7 +74,7 @@ public:
 private:
     void stepHolding(std::uint32_t mask) {
         rec.input.setHeld(mask);
-        recorder.step(game);
+        recorded.step();
     }
     // Steps holding `mask` at least once and until the scene is `scene`.
     void stepUntil(std::uint32_t mask, Scene scene) {

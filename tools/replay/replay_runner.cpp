@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "recording_services.h"
-#include "replay_recorder.h"
+#include "recorded_game.h"
 
 std::string formatStateLine(std::uint64_t step, const Game& game) {
     const Player& p = game.player;
@@ -42,10 +42,8 @@ std::string formatObjectLines(const Game& game) {
 std::optional<scorefile::Replay> runReplay(const ReplayScript& script, bool withCalls,
                                            const std::string& scoreFilePath, std::ostream& out) {
     RecordingServices recording;
-    ReplayRecorder recorder(recording.input, scoreFilePath);
-    Services recorded{recording.graphics, recording.textures, recorder.input(),
-                      recording.sound,    recording.music,    recording.pacer};
-    Game game(recorded, scoreFilePath);
+    RecordedGame recorded(recording.services, scoreFilePath);
+    Game& game = recorded.game();
     game.random.seed(script.seed);
     std::optional<scorefile::Replay> firstGame;
 
@@ -61,8 +59,10 @@ std::optional<scorefile::Replay> runReplay(const ReplayScript& script, bool with
     for (const ScriptStep& step : script.steps) {
         recording.input.setHeld(step.heldMask);
         for (std::uint32_t i = 0; i < step.count; ++i) {
-            recorder.step(game);
-            if (!firstGame && recorder.lastGame()) firstGame = recorder.lastGame();
+            recorded.step();
+            if (!firstGame && recorded.recorder().lastGame()) {
+                firstGame = recorded.recorder().lastGame();
+            }
             ++stepNumber;
             report();
         }

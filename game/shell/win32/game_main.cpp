@@ -1,6 +1,6 @@
 // The entry point of the game: one copy at a time, the settings of config.ini, the window,
-// the devices in their fixed order, the message loop that runs a frame whenever no message
-// waits, and the shutdown in its fixed order. A device that fails to start is reported in a
+// the devices in their fixed order, the message loop that runs a recorded frame whenever no
+// message waits, and the shutdown in its fixed order. A device that fails to start is reported in a
 // message box and ends the process with status -1 at once, deleting nothing.
 #include <windows.h>
 
@@ -19,6 +19,7 @@
 #include "private_profile_reader.h"
 #include "program_music.h"
 #include "program_services.h"
+#include "recorded_game.h"
 #include "shell_texts.h"
 #include "sound_bank.h"
 #include "startup_failure.h"
@@ -29,9 +30,11 @@
 namespace {
 
 // The game object and the references through which it reaches the devices live for the
-// whole process, like the music player.
+// whole process, like the music player. Every game is recorded, so that a new best record in
+// score.dat gets its replay beside it as score.rep.
 ProgramServices programServices(programMusicPlayer());
-Game game(programServices.services());
+RecordedGame recordedGame(programServices.services());
+Game& game = recordedGame.game();
 
 // Shows a start-up failure and ends the process; the static objects are still destroyed, the
 // shell's devices are not (the process ends from the state it reached).
@@ -144,7 +147,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
             TranslateMessage(&message);
             DispatchMessageW(&message);
         } else {
-            game.step();
+            recordedGame.step();
         }
     }
 
