@@ -40,7 +40,8 @@ void BM_Mix(benchmark::State& state) {
         // Keeps `effects` copies of the longest effect sounding, restarted as they end.
         for (int i = 0; i < effects; ++i) {
             bank.beginFrame();
-            if (mixer.soundingCount() < static_cast<std::size_t>(effects)) bank.play(effect.c_str());
+            if (mixer.soundingCount() < static_cast<std::size_t>(effects))
+                bank.play(effect.c_str());
         }
         mixer.render(block.data(), kBlock);
         benchmark::DoNotOptimize(block.data());

@@ -26,8 +26,7 @@ std::int32_t sendRanking(RankingPlatform& platform, const std::string& scoreFile
         case RankingOutcome::BadScore:
             platform.showMessage(ranking_texts::kBadScore, ranking_texts::kCaption);
             platform.endProgram(0);
-        case RankingOutcome::Ready:
-            break;
+        case RankingOutcome::Ready: break;
     }
     platform.openAddress(handOffAddress(request.address));
     return 0;

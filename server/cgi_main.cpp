@@ -56,8 +56,8 @@ std::optional<std::int64_t> countSetting(const char* name, std::int64_t fallback
 int main() {
     ranking::HandlerSettings settings;
     ranking::StoreLocation location;
-    const auto rateLimit = countSetting("RANKING_RATE_LIMIT", settings.rateLimit.maxRecords, 0,
-                                        999999999);
+    const auto rateLimit =
+        countSetting("RANKING_RATE_LIMIT", settings.rateLimit.maxRecords, 0, 999999999);
     const auto keepDays = countSetting("RANKING_KEEP_ADDRESSES_DAYS", 0, 0, 100000);
     const auto connectTimeout = countSetting("RANKING_POSTGRES_CONNECT_TIMEOUT",
                                              location.postgresTimeouts.connectSeconds, 1, 3600);

@@ -144,10 +144,12 @@ BodyDecision decideBody(const RequestHead& head, std::size_t maxBodyBytes) {
     const std::optional<std::size_t> length = contentLength(head, malformed);
     if (malformed) return refuse(400, "The request's Content-Length is not valid.");
     const bool chunked = head.field("transfer-encoding").has_value();
-    if (chunked && length) return refuse(400, "The request gives both a length and a transfer coding.");
+    if (chunked && length)
+        return refuse(400, "The request gives both a length and a transfer coding.");
     const bool hasBody = chunked || length.value_or(0) > 0;
     if (!hasBody) return {};
-    if (head.field("content-encoding")) return refuse(415, "Compressed request bodies are not accepted.");
+    if (head.field("content-encoding"))
+        return refuse(415, "Compressed request bodies are not accepted.");
     if (maxBodyBytes == 0) {
         if (head.method == "GET" || head.method == "HEAD")
             return refuse(413, "This address accepts no request body.");

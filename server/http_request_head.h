@@ -14,8 +14,8 @@ namespace ranking {
 
 struct RequestHead {
     std::string method;
-    std::string target;      // as received: path and query, still escaped
-    int minorVersion = 1;    // HTTP/1.0 or HTTP/1.1
+    std::string target;    // as received: path and query, still escaped
+    int minorVersion = 1;  // HTTP/1.0 or HTTP/1.1
     std::vector<std::pair<std::string, std::string>> fields;  // names in lower case
 
     // The value of a field, or no value when it is absent. Repeated fields are joined with
@@ -26,8 +26,8 @@ struct RequestHead {
 enum class HeadState {
     Incomplete,  // the blank line that ends the head has not arrived yet
     Complete,
-    Malformed,   // answered with 400
-    TooLarge,    // request line and fields over the limit: answered with 431
+    Malformed,  // answered with 400
+    TooLarge,   // request line and fields over the limit: answered with 431
 };
 
 struct HeadParse {
@@ -42,9 +42,9 @@ HeadParse parseRequestHead(std::string_view bytes, std::size_t maxHeadBytes);
 
 // What to do about a request's body, decided from its head alone.
 struct BodyDecision {
-    int refusalStatus = 0;       // non-zero: answer this status and close, read nothing more
+    int refusalStatus = 0;  // non-zero: answer this status and close, read nothing more
     std::string refusalText;
-    std::size_t bodyBytes = 0;   // otherwise: the body's length, read whole before handling
+    std::size_t bodyBytes = 0;     // otherwise: the body's length, read whole before handling
     bool expectsContinue = false;  // the client waits for "100 Continue" before sending it
 };
 

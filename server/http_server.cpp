@@ -41,7 +41,8 @@ const std::string& httpDate() {
         std::tm utc{};
         gmtime_r(&now, &utc);
         char buffer[64];
-        text.assign(buffer, std::strftime(buffer, sizeof buffer, "%a, %d %b %Y %H:%M:%S GMT", &utc));
+        text.assign(buffer,
+                    std::strftime(buffer, sizeof buffer, "%a, %d %b %Y %H:%M:%S GMT", &utc));
         madeFor = now;
     }
     return text;
@@ -150,8 +151,8 @@ int HttpServer::listen(const std::string& host, int port) {
     addrinfo* found = nullptr;
     if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return -1;
     for (addrinfo* a = found; a && listener_ < 0; a = a->ai_next) {
-        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                                a->ai_protocol);
+        const int fd =
+            ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) continue;
         const int yes = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -369,7 +370,8 @@ void HttpServer::advance(ConnectionPtr& slot) {
         }
         const BodyDecision body =
             decideBody(connection.parsed.head, bodyLimit_(connection.parsed.head));
-        if (body.refusalStatus != 0) return refuse(connection, body.refusalStatus, body.refusalText);
+        if (body.refusalStatus != 0)
+            return refuse(connection, body.refusalStatus, body.refusalText);
         connection.bodyBytes = body.bodyBytes;
         connection.phase = Connection::Phase::Body;
         if (body.expectsContinue &&
@@ -382,8 +384,8 @@ void HttpServer::advance(ConnectionPtr& slot) {
     const std::size_t total = connection.parsed.headBytes + connection.bodyBytes;
     if (connection.received.size() < total) return;
     connection.request.head = std::move(connection.parsed.head);
-    connection.request.body = connection.received.substr(connection.parsed.headBytes,
-                                                         connection.bodyBytes);
+    connection.request.body =
+        connection.received.substr(connection.parsed.headBytes, connection.bodyBytes);
     connection.request.clientAddress = connection.address;
     connection.received.erase(0, total);
     ++connection.served;
@@ -464,7 +466,8 @@ void HttpServer::enforceDeadlines() {
     }
     for (int fd : expired) {
         Connection& connection = *find(fd);
-        if (connection.phase == Connection::Phase::Head || connection.phase == Connection::Phase::Body)
+        if (connection.phase == Connection::Phase::Head ||
+            connection.phase == Connection::Phase::Body)
             refuse(connection, 408, "The request did not arrive in time.");
         else
             close(fd);

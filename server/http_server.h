@@ -102,9 +102,9 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable workReady_;
-    std::deque<ConnectionPtr> work_;      // complete requests waiting for a worker
-    std::vector<ConnectionPtr> returned_; // answered, kept open for the next request
-    std::size_t busy_ = 0;                // queued or being answered
+    std::deque<ConnectionPtr> work_;       // complete requests waiting for a worker
+    std::vector<ConnectionPtr> returned_;  // answered, kept open for the next request
+    std::size_t busy_ = 0;                 // queued or being answered
     bool workersDone_ = false;
     std::vector<std::thread> workers_;
 };

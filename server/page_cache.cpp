@@ -20,8 +20,8 @@ std::uint64_t PageCache::generation() {
     return generation_;
 }
 
-void PageCache::keep(const std::string& key, const HttpResponse& response,
-                     Clock::time_point madeAt, std::uint64_t generation) {
+void PageCache::keep(const std::string& key, const HttpResponse& response, Clock::time_point madeAt,
+                     std::uint64_t generation) {
     if (maxAge_.count() <= 0 || response.status != 200) return;
     std::lock_guard lock(mutex_);
     if (generation != generation_) return;

@@ -51,15 +51,15 @@ PostgresConnection::PostgresConnection(const std::string& conninfo, PostgresTime
                             nullptr};
     connection_ = PQconnectdbParams(keywords, values, 1);
     if (!connection_ || PQstatus(connection_) != CONNECTION_OK) {
-        const std::string message =
-            connection_ ? PQerrorMessage(connection_) : "out of memory";
+        const std::string message = connection_ ? PQerrorMessage(connection_) : "out of memory";
         PQfinish(connection_);
         connection_ = nullptr;
         throw StoreError("cannot connect to PostgreSQL: " + message);
     }
     // Notices (such as "already exists, skipping" while the schema is checked) are not
     // failures; the server has no use for them.
-    PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        connection_, [](void*, const char*) {}, nullptr);
 }
 
 PostgresConnection::~PostgresConnection() { PQfinish(connection_); }
@@ -77,7 +77,8 @@ void PostgresConnection::reconnectIfBroken() {
     PQreset(connection_);
     statementNames_.clear();
     broken_ = PQstatus(connection_) != CONNECTION_OK;
-    if (broken_) throw StoreError(std::string("cannot reach PostgreSQL: ") + PQerrorMessage(connection_));
+    if (broken_)
+        throw StoreError(std::string("cannot reach PostgreSQL: ") + PQerrorMessage(connection_));
 }
 
 template <typename Send>
@@ -151,8 +152,9 @@ std::vector<SqlRow> PostgresConnection::query(const std::string& sql,
             if (PQgetisnull(result.get(), r, c))
                 row.emplace_back(std::nullopt);
             else
-                row.emplace_back(std::string(PQgetvalue(result.get(), r, c),
-                                             static_cast<std::size_t>(PQgetlength(result.get(), r, c))));
+                row.emplace_back(
+                    std::string(PQgetvalue(result.get(), r, c),
+                                static_cast<std::size_t>(PQgetlength(result.get(), r, c))));
         }
         rows.push_back(std::move(row));
     }

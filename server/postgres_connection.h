@@ -14,7 +14,7 @@ struct pg_result;
 namespace ranking {
 
 struct PostgresTimeouts {
-    int connectSeconds = 5;       // to connect (libpq counts at least 2)
+    int connectSeconds = 5;            // to connect (libpq counts at least 2)
     int statementMilliseconds = 5000;  // for any one statement, server and client side
 };
 

@@ -25,7 +25,8 @@ constexpr std::string_view kStyle =
 std::string pageStart(const std::string& title) {
     return "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<title>" + escapeHtml(title) + "</title><style>" + std::string(kStyle) +
+           "<title>" +
+           escapeHtml(title) + "</title><style>" + std::string(kStyle) +
            "</style></head><body>\n<h1>" + escapeHtml(title) + "</h1>\n";
 }
 
@@ -66,9 +67,8 @@ std::string rankingPage(const std::vector<RankingEntry>& entries,
     if (!gameAddress.empty())
         out += "<p><a href=\"" + escapeHtml(gameAddress) + "\">Play the game</a></p>\n";
     if (added) {
-        out += "<p class=\"notice\">Your record was added: " + nameLink(added->name) +
-               ", score " + scoreText(*added) + ", chain " + std::to_string(added->maxChain) +
-               ".</p>\n";
+        out += "<p class=\"notice\">Your record was added: " + nameLink(added->name) + ", score " +
+               scoreText(*added) + ", chain " + std::to_string(added->maxChain) + ".</p>\n";
     }
     out += entryTable(entries, added ? std::optional(added->id) : std::nullopt);
     return out + kPageEnd;

@@ -16,14 +16,16 @@ namespace {
 std::vector<std::string> version1(const SqlConnection& connection) {
     return {
         "CREATE TABLE entries ("
-        " id " + connection.autoIdColumn() + ","
-        " name TEXT NOT NULL,"
-        " comment TEXT NOT NULL,"
-        " score_high BIGINT NOT NULL,"
-        " score_low BIGINT NOT NULL,"
-        " chain BIGINT NOT NULL,"
-        " created_at BIGINT NOT NULL,"
-        " client_address TEXT NOT NULL)",
+        " id " +
+            connection.autoIdColumn() +
+            ","
+            " name TEXT NOT NULL,"
+            " comment TEXT NOT NULL,"
+            " score_high BIGINT NOT NULL,"
+            " score_low BIGINT NOT NULL,"
+            " chain BIGINT NOT NULL,"
+            " created_at BIGINT NOT NULL,"
+            " client_address TEXT NOT NULL)",
         "CREATE INDEX entries_by_name ON entries"
         " (name, score_high DESC, score_low DESC, chain DESC, created_at, id)",
         "CREATE INDEX entries_by_client ON entries (client_address, created_at)",
@@ -42,8 +44,9 @@ std::vector<std::string> version1(const SqlConnection& connection) {
 // Client addresses are kept only for a while (see RankingStore::add); this index finds the
 // entries that still hold one by their age.
 std::vector<std::string> version2(const SqlConnection&) {
-    return {"CREATE INDEX entries_with_address ON entries (created_at)"
-            " WHERE client_address <> ''"};
+    return {
+        "CREATE INDEX entries_with_address ON entries (created_at)"
+        " WHERE client_address <> ''"};
 }
 
 using Migration = std::function<std::vector<std::string>(const SqlConnection&)>;
@@ -88,8 +91,7 @@ void migrateSchema(SqlConnection& connection) {
     withWriteTransaction(connection, [&connection] {
         // Two servers starting on one new database must not both create the tables.
         connection.lockKey("ranking schema");
-        connection.query("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)",
-                         {});
+        connection.query("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)", {});
         const std::int64_t version = versionOf(connection.query(kReadVersion, {}));
         refuseNewer(version);
         for (std::int64_t next = version + 1; next <= currentSchemaVersion(); ++next) {

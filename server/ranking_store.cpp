@@ -35,12 +35,13 @@ const std::string kEntryColumns =
 // of `limit` rows and that many lookups, however many records there are.
 const std::string kRankOrder =
     " ORDER BY b.score_high DESC, b.score_low DESC, b.chain DESC, b.created_at, b.entry_id";
-const std::string kTopEntries =
-    "SELECT " + kEntryColumns + " FROM (SELECT * FROM best_entries b" + kRankOrder +
-    " LIMIT $1) b JOIN entries e ON e.id = b.entry_id" + kRankOrder;
+const std::string kTopEntries = "SELECT " + kEntryColumns + " FROM (SELECT * FROM best_entries b" +
+                                kRankOrder + " LIMIT $1) b JOIN entries e ON e.id = b.entry_id" +
+                                kRankOrder;
 
 const std::string kEntriesForName =
-    "SELECT " + kEntryColumns + " FROM entries e WHERE e.name = $1"
+    "SELECT " + kEntryColumns +
+    " FROM entries e WHERE e.name = $1"
     " ORDER BY e.score_high DESC, e.score_low DESC, e.chain DESC, e.created_at, e.id"
     " LIMIT $2";
 
@@ -98,21 +99,21 @@ AddResult RankingStore::add(const RankingEntry& entry, const RateLimit& limit,
             if (forget) db.query(kForgetAddresses, {entry.createdAt - kept});
             if (limit.maxRecords > 0) {
                 db.lockKey("client " + entry.clientAddress);
-                const std::vector<SqlRow> recent = db.query(
-                    kCountRecentFromClient,
-                    {entry.clientAddress, entry.createdAt - limit.windowSeconds});
+                const std::vector<SqlRow> recent =
+                    db.query(kCountRecentFromClient,
+                             {entry.clientAddress, entry.createdAt - limit.windowSeconds});
                 if (recent.empty() || integerAt(recent[0], 0) >= limit.maxRecords)
                     return AddResult{false, 0};
             }
-            const std::vector<SqlRow> inserted = db.query(
-                kInsertEntry, {entry.name, entry.comment, std::int64_t{entry.scoreHigh},
-                               std::int64_t{entry.scoreLow}, std::int64_t{entry.maxChain},
-                               entry.createdAt, entry.clientAddress});
+            const std::vector<SqlRow> inserted =
+                db.query(kInsertEntry, {entry.name, entry.comment, std::int64_t{entry.scoreHigh},
+                                        std::int64_t{entry.scoreLow}, std::int64_t{entry.maxChain},
+                                        entry.createdAt, entry.clientAddress});
             if (inserted.empty()) throw StoreError("the insert returned no id");
             const std::int64_t id = integerAt(inserted[0], 0);
-            db.query(kKeepBestEntry, {entry.name, id, std::int64_t{entry.scoreHigh},
-                                      std::int64_t{entry.scoreLow},
-                                      std::int64_t{entry.maxChain}, entry.createdAt});
+            db.query(kKeepBestEntry,
+                     {entry.name, id, std::int64_t{entry.scoreHigh}, std::int64_t{entry.scoreLow},
+                      std::int64_t{entry.maxChain}, entry.createdAt});
             return AddResult{true, id};
         });
     });
@@ -135,8 +136,9 @@ std::vector<RankingEntry> RankingStore::topEntries(std::int64_t limit) {
 
 std::vector<RankingEntry> RankingStore::entriesForName(const std::string& name,
                                                        std::int64_t limit) {
-    return retriedOnce(
-        [&] { return toEntries(connection_->query(kEntriesForName, {name, limit})); });
+    return retriedOnce([&] {
+        return toEntries(connection_->query(kEntriesForName, {name, limit}));
+    });
 }
 
 }  // namespace ranking

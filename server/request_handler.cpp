@@ -25,8 +25,8 @@ struct Answer {
     }
 };
 
-HttpResponse showRanking(RankingStore& store, const HandlerSettings& settings,
-                         const Answer& answer, const std::optional<RankingEntry>& added) {
+HttpResponse showRanking(RankingStore& store, const HandlerSettings& settings, const Answer& answer,
+                         const std::optional<RankingEntry>& added) {
     const std::vector<RankingEntry> entries = store.topEntries(kRankingSize);
     if (answer.json)
         return {200, kJson, rankingJson(entries, added ? std::optional(added->id) : std::nullopt)};
@@ -48,8 +48,7 @@ HttpResponse submit(const HttpRequest& request, RankingStore& store,
         return answer.message(405, "Not allowed", "Records are sent with GET.");
     SubmissionResult result = readSubmission(parameters);
     if (!result.submission)
-        return answer.message(400, "Record refused",
-                              std::string(describeRefusal(result.refusal)));
+        return answer.message(400, "Record refused", std::string(describeRefusal(result.refusal)));
     RankingEntry entry;
     entry.name = std::move(result.submission->name);
     entry.comment = std::move(result.submission->comment);
@@ -71,8 +70,9 @@ HttpResponse submit(const HttpRequest& request, RankingStore& store,
                   << ", then could not show the ranking: " << error.what() << '\n';
         if (answer.json) return {200, kJson, rankingJson({}, entry.id)};
         return {200, kHtml,
-                messagePage("Record stored", "Your record was stored. The ranking cannot be "
-                                             "shown right now; please look again later.")};
+                messagePage("Record stored",
+                            "Your record was stored. The ranking cannot be "
+                            "shown right now; please look again later.")};
     }
 }
 

@@ -17,11 +17,11 @@ inline constexpr std::int64_t kRankingSize = 100;
 inline constexpr std::int64_t kNamePageSize = 1000;
 
 struct HttpRequest {
-    std::string method;          // "GET", "HEAD", ...
-    std::string path;            // without the query
-    std::string query;           // as received, still escaped; empty when there is none
+    std::string method;  // "GET", "HEAD", ...
+    std::string path;    // without the query
+    std::string query;   // as received, still escaped; empty when there is none
     std::string clientAddress;
-    std::int64_t now = 0;        // seconds since 1970-01-01 UTC
+    std::int64_t now = 0;  // seconds since 1970-01-01 UTC
 };
 
 struct HttpResponse {

@@ -54,7 +54,8 @@ bool isZeroQuality(std::string_view parameters) {
 
 std::optional<std::string> siteFileFor(std::string_view requestPath) {
     if (requestPath.substr(0, kSitePrefix.size()) != kSitePrefix) return std::nullopt;
-    const std::optional<std::string> decoded = percentDecode(requestPath.substr(kSitePrefix.size()));
+    const std::optional<std::string> decoded =
+        percentDecode(requestPath.substr(kSitePrefix.size()));
     if (!decoded) return std::nullopt;
     std::string file = *decoded;
     if (file.empty() || file.back() == '/') file += "index.html";
@@ -65,8 +66,8 @@ std::optional<std::string> siteFileFor(std::string_view requestPath) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t slash = file.find('/', start);
-        const std::string_view segment =
-            std::string_view(file).substr(start, slash == std::string::npos ? slash : slash - start);
+        const std::string_view segment = std::string_view(file).substr(
+            start, slash == std::string::npos ? slash : slash - start);
         if (segment.empty() || segment.front() == '.') return std::nullopt;
         if (slash == std::string::npos) break;
         start = slash + 1;

@@ -65,8 +65,8 @@ sqlite3_stmt* SqliteConnection::prepared(const std::string& sql) {
     auto found = statements_.find(sql);
     if (found != statements_.end()) return found->second;
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement,
-                           nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
+        SQLITE_OK)
         fail("cannot prepare \"" + sql + "\"");
     statements_.emplace(sql, statement);
     return statement;
@@ -101,8 +101,8 @@ std::vector<SqlRow> SqliteConnection::query(const std::string& sql,
         for (int c = 0; c < columns; ++c) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
             if (text)
-                row.emplace_back(std::string(text, static_cast<std::size_t>(
-                                                       sqlite3_column_bytes(statement, c))));
+                row.emplace_back(std::string(
+                    text, static_cast<std::size_t>(sqlite3_column_bytes(statement, c))));
             else
                 row.emplace_back(std::nullopt);
         }

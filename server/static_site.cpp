@@ -25,9 +25,7 @@ std::string contentTag(std::string_view bytes) {
     return "\"" + digest + "\"";
 }
 
-std::string gzipTag(const std::string& etag) {
-    return etag.substr(0, etag.size() - 1) + "-gzip\"";
-}
+std::string gzipTag(const std::string& etag) { return etag.substr(0, etag.size() - 1) + "-gzip\""; }
 
 OutgoingResponse plainAnswer(int status, const std::string& text) {
     OutgoingResponse response;
@@ -40,7 +38,8 @@ OutgoingResponse plainAnswer(int status, const std::string& text) {
 }
 
 bool isInside(const std::filesystem::path& root, const std::filesystem::path& path) {
-    const auto [rootEnd, pathAt] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+    const auto [rootEnd, pathAt] =
+        std::mismatch(root.begin(), root.end(), path.begin(), path.end());
     return rootEnd == root.end() && pathAt != path.end();
 }
 
@@ -49,7 +48,8 @@ bool isInside(const std::filesystem::path& root, const std::filesystem::path& pa
 std::string gzipCompress(std::string_view bytes) {
     z_stream stream{};
     // 15 window bits plus 16: a gzip header and trailer rather than zlib's.
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
         throw std::runtime_error("zlib could not start");
     std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
@@ -75,7 +75,8 @@ std::string sitePagePolicy(std::string_view html) {
         if (close == std::string_view::npos) break;
         const std::string_view tag = html.substr(open, tagEnd - open);
         if (tag.find(" src=") == std::string_view::npos)
-            scripts += " 'sha256-" + sha256Base64(html.substr(tagEnd + 1, close - tagEnd - 1)) + "'";
+            scripts +=
+                " 'sha256-" + sha256Base64(html.substr(tagEnd + 1, close - tagEnd - 1)) + "'";
         at = close;
     }
     // Styles may be inline: the page positions its touch areas with style attributes.
@@ -116,7 +117,8 @@ std::shared_ptr<const StaticSite::File> StaticSite::load(const std::string& rela
     {
         std::lock_guard lock(mutex_);
         const auto kept = files_.find(relative);
-        if (kept != files_.end() && kept->second->size == size && kept->second->modified == modified)
+        if (kept != files_.end() && kept->second->size == size &&
+            kept->second->modified == modified)
             return kept->second;
     }
     std::ifstream in(real, std::ios::binary);
@@ -157,8 +159,10 @@ OutgoingResponse StaticSite::answer(const RequestHead& head, std::string_view pa
                        {"ETag", etag},
                        {"X-Content-Type-Options", "nosniff"},
                        {"Referrer-Policy", "no-referrer"}};
-    if (worthCompressing(file->contentType)) response.fields.emplace_back("Vary", "Accept-Encoding");
-    if (!file->policy.empty()) response.fields.emplace_back("Content-Security-Policy", file->policy);
+    if (worthCompressing(file->contentType))
+        response.fields.emplace_back("Vary", "Accept-Encoding");
+    if (!file->policy.empty())
+        response.fields.emplace_back("Content-Security-Policy", file->policy);
     if (validatorMatches(head.field("if-none-match"), etag)) {
         response.status = 304;
         return response;

@@ -8,11 +8,9 @@ namespace ranking {
 
 std::unique_ptr<RankingStore> openStore(const StoreLocation& location) {
     if (!location.postgresConninfo.empty())
-        return std::make_unique<RankingStore>(
-            std::make_unique<PostgresConnection>(location.postgresConninfo,
-                                                 location.postgresTimeouts));
-    return std::make_unique<RankingStore>(
-        std::make_unique<SqliteConnection>(location.sqlitePath));
+        return std::make_unique<RankingStore>(std::make_unique<PostgresConnection>(
+            location.postgresConninfo, location.postgresTimeouts));
+    return std::make_unique<RankingStore>(std::make_unique<SqliteConnection>(location.sqlitePath));
 }
 
 StorePool::StorePool(StoreLocation location, std::size_t size)

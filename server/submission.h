@@ -30,13 +30,13 @@ enum class Refusal {
     MalformedQuery,  // a "%" without two hexadecimal digits after it
     MissingKey,
     RepeatedKey,
-    BadNumber,       // not plain decimal digits, or out of range
+    BadNumber,  // not plain decimal digits, or out of range
     WrongCheck,
     EmptyName,
-    NameTooLong,     // over 25 bytes of code page 932
-    CommentTooLong,  // over 70 bytes
+    NameTooLong,       // over 25 bytes of code page 932
+    CommentTooLong,    // over 70 bytes
     ControlCharacter,  // a tab, DEL or another control character
-    InvalidText,     // not valid code page 932
+    InvalidText,       // not valid code page 932
 };
 
 // What the refusal page says about each reason.

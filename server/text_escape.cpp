@@ -1,7 +1,6 @@
 // HTML, JSON and link escaping.
 #include "text_escape.h"
 
-
 namespace ranking {
 
 namespace {

@@ -53,7 +53,8 @@ std::optional<BakedGlyphs> BakedGlyphs::parse(std::span<const std::uint8_t> byte
             BakedGlyph glyph;
             glyph.width = in.u16();
             glyph.advance = in.u16();
-            const auto cells = in.take(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(fontSize));
+            const auto cells =
+                in.take(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(fontSize));
             glyph.coverage.assign(cells.begin(), cells.end());
             result.glyphs_[key(fontSize, c)] = std::move(glyph);
         }
@@ -81,7 +82,8 @@ AtlasRect BakedGlyphSource::rasterise(Cp932Char c, const AtlasRect& cell) {
         const std::int32_t height = std::min(cell.height, fontSize_);
         for (std::int32_t y = 0; y < height; ++y) {
             std::uint8_t* target = atlas_.row(cell.y + y) + cell.x;
-            const std::uint8_t* source = glyph->coverage.data() + static_cast<std::size_t>(y) * glyph->width;
+            const std::uint8_t* source =
+                glyph->coverage.data() + static_cast<std::size_t>(y) * glyph->width;
             for (std::int32_t x = 0; x < width; ++x) {
                 target[x] = source[x];
                 if (source[x] != 0) ink.add(x, y);

@@ -13,8 +13,8 @@
 #include "text_layout.h"
 
 struct BakedGlyph {
-    std::int32_t width = 0;    // cell texels
-    std::int32_t advance = 0;  // pen movement
+    std::int32_t width = 0;              // cell texels
+    std::int32_t advance = 0;            // pen movement
     std::vector<std::uint8_t> coverage;  // width x font size, row by row
 };
 
@@ -44,7 +44,9 @@ public:
     std::uint8_t at(std::int32_t x, std::int32_t y) const {
         return coverage_[static_cast<std::size_t>(y) * width_ + x];
     }
-    std::uint8_t* row(std::int32_t y) { return coverage_.data() + static_cast<std::size_t>(y) * width_; }
+    std::uint8_t* row(std::int32_t y) {
+        return coverage_.data() + static_cast<std::size_t>(y) * width_;
+    }
     const std::uint8_t* data() const { return coverage_.data(); }
 
 private:

@@ -31,7 +31,8 @@ public:
                 BeforeReuse beforeAtlasReuse) {
         const std::size_t start = out.size();
         Atlas& a = atlas();
-        if (layoutText(text, x, y, choice_.size, a.cache, a.source, out) == LayoutResult::AtlasFull) {
+        if (layoutText(text, x, y, choice_.size, a.cache, a.source, out) ==
+            LayoutResult::AtlasFull) {
             out.resize(start);
             beforeAtlasReuse();
             a.cache.clear();

@@ -35,9 +35,9 @@ struct Header {
 };
 
 Header readHeader(std::span<const std::uint8_t> file) {
-    return {readLe32(file, 16), readLe32(file, 12), readLe32(file, 80), readLe32(file, 84),
-            readLe32(file, 88), readLe32(file, 92), readLe32(file, 96), readLe32(file, 100),
-            readLe32(file, 104)};
+    return {readLe32(file, 16), readLe32(file, 12),  readLe32(file, 80),
+            readLe32(file, 84), readLe32(file, 88),  readLe32(file, 92),
+            readLe32(file, 96), readLe32(file, 100), readLe32(file, 104)};
 }
 
 // One channel of an uncompressed pixel, scaled from its mask's width to 8 bits.
@@ -70,14 +70,16 @@ std::optional<DdsImage> readUncompressed(const Header& header, std::span<const s
     image.pixels.resize(std::size_t{header.width} * header.height);
     for (std::uint32_t y = 0; y < header.height; ++y) {
         for (std::uint32_t x = 0; x < header.width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y * pitch) + std::size_t{x} * bytesPerPixel;
+            const std::size_t at =
+                static_cast<std::size_t>(y * pitch) + std::size_t{x} * bytesPerPixel;
             std::uint32_t pixel = 0;
             for (std::uint32_t b = 0; b < bytesPerPixel; ++b) {
                 pixel |= static_cast<std::uint32_t>(data[at + b]) << (8 * b);
             }
             const std::uint32_t a = hasAlpha ? alpha.extract(pixel) : 0xFF;
             image.pixels[std::size_t{y} * header.width + x] =
-                (a << 24) | (red.extract(pixel) << 16) | (green.extract(pixel) << 8) | blue.extract(pixel);
+                (a << 24) | (red.extract(pixel) << 16) | (green.extract(pixel) << 8) |
+                blue.extract(pixel);
         }
     }
     return image;
@@ -93,14 +95,16 @@ std::optional<DdsImage> readBlocks(const Header& header, std::span<const std::ui
     image.pixels.resize(std::size_t{header.width} * header.height);
     for (std::uint64_t by = 0; by < blocksHigh; ++by) {
         for (std::uint64_t bx = 0; bx < blocksWide; ++bx) {
-            const std::size_t offset = static_cast<std::size_t>((by * blocksWide + bx) * BlockBytes);
+            const std::size_t offset =
+                static_cast<std::size_t>((by * blocksWide + bx) * BlockBytes);
             const DxtTexels texels = decode(data.subspan(offset).template first<BlockBytes>());
             for (std::uint32_t j = 0; j < 4; ++j) {
                 for (std::uint32_t i = 0; i < 4; ++i) {
                     const std::uint64_t x = bx * 4 + i;
                     const std::uint64_t y = by * 4 + j;
                     if (x < header.width && y < header.height) {
-                        image.pixels[static_cast<std::size_t>(y * header.width + x)] = texels[j * 4 + i];
+                        image.pixels[static_cast<std::size_t>(y * header.width + x)] =
+                            texels[j * 4 + i];
                     }
                 }
             }
@@ -131,14 +135,16 @@ std::optional<DdsImage> readDds(std::span<const std::uint8_t> file) {
     const std::span<const std::uint8_t> data = file.subspan(kHeaderEnd);
     if (header.formatFlags & kFourCc) {
         switch (header.fourCc) {
-        case fourCc('D', 'X', 'T', '1'):
-            return readBlocks<8>(header, data, [](auto block) { return decodeDxt1Block(block); });
-        case fourCc('D', 'X', 'T', '3'):
-            return readBlocks<16>(header, data, [](auto block) { return decodeDxt3Block(block); });
-        case fourCc('D', 'X', 'T', '5'):
-            return readBlocks<16>(header, data, [](auto block) { return decodeDxt5Block(block); });
-        default:
-            return std::nullopt;
+            case fourCc('D', 'X', 'T', '1'):
+                return readBlocks<8>(header, data,
+                                     [](auto block) { return decodeDxt1Block(block); });
+            case fourCc('D', 'X', 'T', '3'):
+                return readBlocks<16>(header, data,
+                                      [](auto block) { return decodeDxt3Block(block); });
+            case fourCc('D', 'X', 'T', '5'):
+                return readBlocks<16>(header, data,
+                                      [](auto block) { return decodeDxt5Block(block); });
+            default: return std::nullopt;
         }
     }
     if (header.formatFlags & kRgb) return readUncompressed(header, data);

@@ -2,10 +2,10 @@
 
 std::optional<DeviceRequest> deviceRequestFor(std::int32_t hardTL) {
     switch (hardTL) {
-    case 0: return DeviceRequest{DeviceType::Hardware, VertexProcessing::Software};
-    case 1: return DeviceRequest{DeviceType::Hardware, VertexProcessing::Hardware};
-    case 2: return DeviceRequest{DeviceType::Reference, VertexProcessing::Software};
-    default: return std::nullopt;
+        case 0: return DeviceRequest{DeviceType::Hardware, VertexProcessing::Software};
+        case 1: return DeviceRequest{DeviceType::Hardware, VertexProcessing::Hardware};
+        case 2: return DeviceRequest{DeviceType::Reference, VertexProcessing::Software};
+        default: return std::nullopt;
     }
 }
 
@@ -19,7 +19,8 @@ std::int32_t DeviceLifecycle::initialize(const DisplaySettings& settings) {
         refreshSwitched_ = true;
     }
     const std::optional<DeviceRequest> request = deviceRequestFor(settings_.hardTL);
-    if (request && !platform_.createDevice(presentChoiceFor(settings_, refreshSwitched_), *request)) {
+    if (request &&
+        !platform_.createDevice(presentChoiceFor(settings_, refreshSwitched_), *request)) {
         restoreRefreshRate();
         return 2;
     }

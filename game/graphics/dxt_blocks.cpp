@@ -21,7 +21,9 @@ Rgb expand565(std::uint32_t c) {
     return {(r5 << 3) | (r5 >> 2), (g6 << 2) | (g6 >> 4), (b5 << 3) | (b5 >> 2)};
 }
 
-std::uint32_t argb(std::uint32_t a, const Rgb& c) { return (a << 24) | (c.r << 16) | (c.g << 8) | c.b; }
+std::uint32_t argb(std::uint32_t a, const Rgb& c) {
+    return (a << 24) | (c.r << 16) | (c.g << 8) | c.b;
+}
 
 Rgb mix(const Rgb& p, std::uint32_t wp, const Rgb& q, std::uint32_t wq) {
     const std::uint32_t total = wp + wq;
@@ -87,7 +89,8 @@ DxtTexels decodeDxt5Block(std::span<const std::uint8_t, 16> block) {
         alphas[7] = 0xFF;
     }
     std::uint64_t indices = 0;
-    for (std::size_t i = 0; i < 6; ++i) indices |= static_cast<std::uint64_t>(block[2 + i]) << (8 * i);
+    for (std::size_t i = 0; i < 6; ++i)
+        indices |= static_cast<std::uint64_t>(block[2 + i]) << (8 * i);
     for (std::size_t i = 0; i < texels.size(); ++i) {
         replaceAlpha(texels, i, alphas[(indices >> (3 * i)) & 7]);
     }

@@ -34,8 +34,10 @@ const CachedGlyph* GlyphCache::setInk(Cp932Char c, const AtlasRect& ink) {
     const AtlasRect& cell = glyph.cell;
     const std::int32_t left = std::clamp(ink.x, cell.x, cell.x + cell.width);
     const std::int32_t top = std::clamp(ink.y, cell.y, cell.y + cell.height);
-    const std::int32_t right = std::clamp(ink.x + std::max(ink.width, 0), left, cell.x + cell.width);
-    const std::int32_t bottom = std::clamp(ink.y + std::max(ink.height, 0), top, cell.y + cell.height);
+    const std::int32_t right =
+        std::clamp(ink.x + std::max(ink.width, 0), left, cell.x + cell.width);
+    const std::int32_t bottom =
+        std::clamp(ink.y + std::max(ink.height, 0), top, cell.y + cell.height);
     glyph.ink = {left, top, right - left, bottom - top};
     return &glyph;
 }

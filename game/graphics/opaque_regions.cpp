@@ -47,7 +47,8 @@ SourceRect OpaqueRegions::measure(const SourceRect& source) const {
     for (std::int32_t y = source.top; y < source.bottom; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * size_.width;
         for (std::int32_t x = source.left; x < source.right; ++x) {
-            if (opaque_[row + static_cast<std::size_t>(x)]) box.add(x - source.left, y - source.top);
+            if (opaque_[row + static_cast<std::size_t>(x)])
+                box.add(x - source.left, y - source.top);
         }
     }
     const AtlasRect part = box.within({source.left, source.top, 0, 0});
@@ -61,5 +62,6 @@ std::optional<PlacedSprite> opaqueSprite(std::int32_t x, std::int32_t y, const S
     const std::int64_t placedX = std::int64_t{x} + part.left - source.left;
     const std::int64_t placedY = std::int64_t{y} + part.top - source.top;
     if (placedX > INT32_MAX || placedY > INT32_MAX) return PlacedSprite{x, y, source};
-    return PlacedSprite{static_cast<std::int32_t>(placedX), static_cast<std::int32_t>(placedY), part};
+    return PlacedSprite{static_cast<std::int32_t>(placedX), static_cast<std::int32_t>(placedY),
+                        part};
 }

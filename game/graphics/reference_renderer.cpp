@@ -37,7 +37,8 @@ struct ReferenceRenderer::Sampler {
 };
 
 ReferenceRenderer::ReferenceRenderer(std::string dataRoot, const BakedGlyphs* glyphs)
-    : dataRoot_(std::move(dataRoot)), pixels_(static_cast<std::size_t>(kWidth) * kHeight, 0xFF000000u) {
+    : dataRoot_(std::move(dataRoot)),
+      pixels_(static_cast<std::size_t>(kWidth) * kHeight, 0xFF000000u) {
     if (glyphs) text_.emplace(*glyphs);
 }
 
@@ -56,8 +57,9 @@ void ReferenceRenderer::drawSprite(std::int32_t x, std::int32_t y, const SourceR
     const DdsImage& image = *loaded->image();
     const auto width = static_cast<std::int32_t>(image.width);
     const auto height = static_cast<std::int32_t>(image.height);
-    drawQuad(spriteQuad(x, y, source, static_cast<float>(width), static_cast<float>(height), colour),
-             Sampler{width, height, &image, nullptr}, blending_);
+    drawQuad(
+        spriteQuad(x, y, source, static_cast<float>(width), static_cast<float>(height), colour),
+        Sampler{width, height, &image, nullptr}, blending_);
 }
 
 void ReferenceRenderer::drawText(std::int32_t x, std::int32_t y, const char* text,
@@ -72,8 +74,9 @@ void ReferenceRenderer::drawText(std::int32_t x, std::int32_t y, const char* tex
     for (const GlyphQuad& glyph : glyphQuads_) {
         const SourceRect source{glyph.source.x, glyph.source.y, glyph.source.x + glyph.source.width,
                                 glyph.source.y + glyph.source.height};
-        drawQuad(spriteQuad(glyph.screen.left, glyph.screen.top, source, static_cast<float>(atlas.width()),
-                            static_cast<float>(atlas.height()), colour),
+        drawQuad(spriteQuad(glyph.screen.left, glyph.screen.top, source,
+                            static_cast<float>(atlas.width()), static_cast<float>(atlas.height()),
+                            colour),
                  sampler, true);
     }
 }
@@ -86,9 +89,11 @@ void ReferenceRenderer::drawQuad(const SpriteQuad& quad, const Sampler& sampler,
     // Clockwise on the screen is drawn; the other winding is culled.
     if (spanX * spanY <= 0.0f) return;
     const auto left = std::max(0, static_cast<std::int32_t>(std::ceil(std::min(a.x, c.x) - 0.5f)));
-    const auto right = std::min(kWidth, static_cast<std::int32_t>(std::ceil(std::max(a.x, c.x) - 0.5f)));
+    const auto right =
+        std::min(kWidth, static_cast<std::int32_t>(std::ceil(std::max(a.x, c.x) - 0.5f)));
     const auto top = std::max(0, static_cast<std::int32_t>(std::ceil(std::min(a.y, c.y) - 0.5f)));
-    const auto bottom = std::min(kHeight, static_cast<std::int32_t>(std::ceil(std::max(a.y, c.y) - 0.5f)));
+    const auto bottom =
+        std::min(kHeight, static_cast<std::int32_t>(std::ceil(std::max(a.y, c.y) - 0.5f)));
     const float tint[4] = {channel(a.colour, 16), channel(a.colour, 8), channel(a.colour, 0),
                            channel(a.colour, 24)};
     for (std::int32_t py = top; py < bottom; ++py) {
@@ -105,7 +110,9 @@ void ReferenceRenderer::drawQuad(const SpriteQuad& quad, const Sampler& sampler,
             std::uint32_t out = 0xFF000000u;
             for (int i = 0; i < 3; ++i) {
                 float value = source[i];
-                if (blend) value = source[i] * source[3] + channel(destination, shifts[i]) * (1.0f - source[3]);
+                if (blend)
+                    value = source[i] * source[3] +
+                            channel(destination, shifts[i]) * (1.0f - source[3]);
                 out |= toByte(value) << shifts[i];
             }
             row[px] = out;
@@ -119,6 +126,7 @@ std::unique_ptr<Texture> ReferenceRenderer::load(const char* path, std::int32_t 
     std::replace(file.begin(), file.end(), '\\', '/');
     std::ifstream in(dataRoot_ + "/" + file, std::ios::binary);
     if (!in) return std::make_unique<ReferenceTexture>(std::nullopt);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     return std::make_unique<ReferenceTexture>(readDds(bytes));
 }

@@ -1,7 +1,7 @@
 #include "sprite_quad.h"
 
-SpriteQuad spriteQuad(std::int32_t x, std::int32_t y, const SourceRect& source,
-                      float textureWidth, float textureHeight, std::uint32_t colour) {
+SpriteQuad spriteQuad(std::int32_t x, std::int32_t y, const SourceRect& source, float textureWidth,
+                      float textureHeight, std::uint32_t colour) {
     const float w = static_cast<float>(source.right - source.left);
     const float h = static_cast<float>(source.bottom - source.top);
     const float left = static_cast<float>(x);

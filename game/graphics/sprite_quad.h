@@ -29,8 +29,8 @@ using SpriteQuad = std::array<SpriteVertex, 4>;  // top-left, top-right, bottom-
 // The quad for `source` of a texture whose top level is `textureWidth` x `textureHeight`
 // drawn at (x, y). Texture coordinates divide by the texture's real size, without half-texel
 // offsets, so an enlarged texture still shows exactly the requested image pixels.
-SpriteQuad spriteQuad(std::int32_t x, std::int32_t y, const SourceRect& source,
-                      float textureWidth, float textureHeight, std::uint32_t colour);
+SpriteQuad spriteQuad(std::int32_t x, std::int32_t y, const SourceRect& source, float textureWidth,
+                      float textureHeight, std::uint32_t colour);
 
 // The quad moved up and left by half a pixel. Direct3D samples at pixel centres, which the
 // unshifted quad puts exactly on texel edges, so which texel shows depends on the rounding of

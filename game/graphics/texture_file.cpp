@@ -55,7 +55,8 @@ std::optional<TextureImage> readTextureFile(const char* path, const TextureRules
         if (fileBytes < static_cast<std::streamoff>(kDdsHeaderBytes)) return std::nullopt;
         std::vector<std::uint8_t> bytes(kDdsHeaderBytes);
         file.seekg(0);
-        if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        if (!file.read(reinterpret_cast<char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()))) {
             return std::nullopt;
         }
         const std::optional<TextureSize> size = acceptedTextureSize(bytes, rules);
@@ -64,7 +65,8 @@ std::optional<TextureImage> readTextureFile(const char* path, const TextureRules
             static_cast<std::uint64_t>(fileBytes), largestImageBytes(*readDdsDimensions(bytes)));
         bytes.resize(static_cast<std::size_t>(wanted));
         const auto rest = static_cast<std::streamsize>(wanted - kDdsHeaderBytes);
-        if (!file.read(reinterpret_cast<char*>(bytes.data() + kDdsHeaderBytes), rest)) return std::nullopt;
+        if (!file.read(reinterpret_cast<char*>(bytes.data() + kDdsHeaderBytes), rest))
+            return std::nullopt;
         return decodeAndPlace(bytes, *size);
     } catch (const std::bad_alloc&) {
         return std::nullopt;

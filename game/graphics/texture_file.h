@@ -17,8 +17,8 @@
 inline constexpr std::uint64_t kMaxTextureTexels = std::uint64_t{4096} * 4096;
 
 struct TextureImage {
-    TextureSize size;                  // the device texture's size
-    std::vector<std::uint32_t> texels; // the image in its top-left corner, row by row
+    TextureSize size;                   // the device texture's size
+    std::vector<std::uint32_t> texels;  // the image in its top-left corner, row by row
     OpaqueRegions regions;
 };
 

@@ -26,7 +26,8 @@ std::vector<std::uint32_t> placeImage(const DdsImage& image, TextureSize size) {
     const std::uint32_t rows = std::min(image.height, size.height);
     const std::uint32_t columns = std::min(image.width, size.width);
     for (std::uint32_t y = 0; y < rows; ++y) {
-        const auto from = image.pixels.begin() + static_cast<std::ptrdiff_t>(std::size_t{y} * image.width);
+        const auto from =
+            image.pixels.begin() + static_cast<std::ptrdiff_t>(std::size_t{y} * image.width);
         const auto to = texels.begin() + static_cast<std::ptrdiff_t>(std::size_t{y} * size.width);
         std::copy(from, from + columns, to);
     }

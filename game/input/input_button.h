@@ -51,16 +51,16 @@ struct KeyPair {
 using KeySet = std::array<KeyPair, kKeyedButtonCount>;
 
 inline constexpr KeySet kDefaultKeySet = {{
-    {virtual_keys::kNumpad4, virtual_keys::kLeft},    // Left
-    {virtual_keys::kNumpad6, virtual_keys::kRight},   // Right
-    {virtual_keys::kNumpad8, virtual_keys::kUp},      // Up
-    {virtual_keys::kNumpad2, virtual_keys::kDown},    // Down
-    {virtual_keys::kZ, virtual_keys::kSpace},         // Button1
-    {virtual_keys::kX, virtual_keys::kReturn},        // Button2
-    {virtual_keys::kA, virtual_keys::kA},             // Button3
-    {virtual_keys::kA, virtual_keys::kA},             // Button4
+    {virtual_keys::kNumpad4, virtual_keys::kLeft},   // Left
+    {virtual_keys::kNumpad6, virtual_keys::kRight},  // Right
+    {virtual_keys::kNumpad8, virtual_keys::kUp},     // Up
+    {virtual_keys::kNumpad2, virtual_keys::kDown},   // Down
+    {virtual_keys::kZ, virtual_keys::kSpace},        // Button1
+    {virtual_keys::kX, virtual_keys::kReturn},       // Button2
+    {virtual_keys::kA, virtual_keys::kA},            // Button3
+    {virtual_keys::kA, virtual_keys::kA},            // Button4
 }};
 
 // Three key sets, all the same; the game itself only uses set 0.
-inline constexpr std::array<KeySet, kKeySetCount> kKeyTable = {
-    kDefaultKeySet, kDefaultKeySet, kDefaultKeySet};
+inline constexpr std::array<KeySet, kKeySetCount> kKeyTable = {kDefaultKeySet, kDefaultKeySet,
+                                                               kDefaultKeySet};

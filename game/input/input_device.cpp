@@ -57,8 +57,8 @@ std::int32_t InputDevice::isPressed(std::int32_t button, std::int32_t keySet) {
 bool InputDevice::keyboardPressed(std::int32_t button, std::int32_t keySet) {
     if (button < 0 || button >= kKeyedButtonCount) return false;
     if (keySet < 0 || keySet >= kKeySetCount) return false;
-    const KeyPair& keys = kKeyTable[static_cast<std::size_t>(keySet)]
-                                   [static_cast<std::size_t>(button)];
+    const KeyPair& keys =
+        kKeyTable[static_cast<std::size_t>(keySet)][static_cast<std::size_t>(button)];
     // Key 2 is asked only when key 1 says no: asking also clears the platform's record of a
     // tap, so the order of questions is part of the behaviour.
     return platform_.keyPressed(keys.key1) || platform_.keyPressed(keys.key2);

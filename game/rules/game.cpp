@@ -55,7 +55,8 @@ void Game::releaseResources() {
 
 void Game::populateWorld() {
     blocks.clear();
-    for (std::int32_t i = 0; i < kStartBlocks; ++i) appendOnGrid(blocks, ObjectKind::Platform, random);
+    for (std::int32_t i = 0; i < kStartBlocks; ++i)
+        appendOnGrid(blocks, ObjectKind::Platform, random);
     // The first block becomes a fixed platform under the player's start position.
     WorldObject startPlatform;
     startPlatform.x = Player::kStartX;
@@ -68,6 +69,4 @@ void Game::populateWorld() {
     for (std::int32_t i = 0; i < kStartBells; ++i) appendOnGrid(bells, ObjectKind::Bell, random);
 }
 
-bool Game::jumpHeld() {
-    return services_.input.isPressed(buttons::kJump, buttons::kKeySet) != 0;
-}
+bool Game::jumpHeld() { return services_.input.isPressed(buttons::kJump, buttons::kKeySet) != 0; }

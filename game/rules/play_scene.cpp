@@ -10,9 +10,9 @@ namespace {
 
 constexpr std::uint32_t kStatusShadow = 0xFFFF007Fu;
 
-constexpr std::int32_t kHazardReach = 12;   // closer than this on both axes ends the game
-constexpr std::int32_t kPlatformReach = 30;  // horizontal reach of landing and riding
-constexpr std::int32_t kBellReach = 25;      // closer than this on both axes takes a bell
+constexpr std::int32_t kHazardReach = 12;      // closer than this on both axes ends the game
+constexpr std::int32_t kPlatformReach = 30;    // horizontal reach of landing and riding
+constexpr std::int32_t kBellReach = 25;        // closer than this on both axes takes a bell
 constexpr std::int32_t kFramesPerLevel = 400;  // the level rises when the counter exceeds it
 constexpr std::int32_t kFirstHazardSpawnLevel = 25;
 constexpr std::int32_t kBellSpawnPeriod = 75;

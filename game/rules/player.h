@@ -11,8 +11,8 @@ struct Player : SpriteObject {
     std::int32_t fallTick = 0;  // frames since speedY last grew while airborne, 0 to 4
     std::int32_t prevY = 0;     // y at the start of the current frame
     bool airborne = false;
-    std::int32_t gauge = 0;     // jump gauge, 0 to 24
-    bool standing = false;      // riding a platform
+    std::int32_t gauge = 0;  // jump gauge, 0 to 24
+    bool standing = false;   // riding a platform
     std::uint32_t scoreLow = 0;
     std::uint32_t scoreHigh = 0;
     std::uint32_t chain = 0;     // bells since the last landing

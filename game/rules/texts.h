@@ -4,6 +4,10 @@
 
 namespace texts {
 
+// Each text stays one line of escapes, split only where a hex escape would run into the next
+// character.
+// clang-format off
+
 // Subtitle of the title screen.
 // 久々のモフラ、出張記念ゲェムヾ( ﾟдﾟ)ﾉ''
 inline constexpr const char kSubtitle[] = "\x8bv\x81X\x82\xcc\x83\x82\x83t\x83\x89\x81" "A\x8fo\x92\xa3\x8bL\x94O\x83Q\x83" "F\x83\x80\x81S( \xdf\x84t\xdf)\xc9''";
@@ -19,5 +23,7 @@ inline constexpr const char kTitle[] = "\x83\x82\x83t\x83\x89\x82\xc9\x8ds\x82\x
 // Message of the game-over screen, drawn in the large font.
 // ＧＡＭＥ　ＯＶＥＲ
 inline constexpr const char kGameOver[] = "\x82" "f\x82`\x82l\x82" "d\x81@\x82n\x82u\x82" "d\x82q";
+
+// clang-format on
 
 }  // namespace texts

@@ -86,7 +86,7 @@ void WorldObject::draw(GraphicsService& graphics, const Texture* charaTexture) c
 void respawnBlocks(WorldList& blocks, std::int32_t level, Random& random) {
     respawnList(blocks, random, [level](std::size_t index) {
         return static_cast<std::int64_t>(index) <= level ? ObjectKind::Hazard
-                                                          : ObjectKind::Platform;
+                                                         : ObjectKind::Platform;
     });
 }
 

@@ -24,7 +24,7 @@ struct WorldObject : SpriteObject {
     std::int32_t frame = 0;  // animation row, 0 to 3
     std::int32_t tick = 0;   // frames since `frame` last advanced
     ObjectKind kind{};
-    std::int32_t labelX = 0;      // where the chain label of a collected bell stands
+    std::int32_t labelX = 0;  // where the chain label of a collected bell stands
     std::int32_t labelY = 0;
     std::int32_t labelChain = 0;  // chain number shown in the label
     std::int32_t fade = 0;        // label alpha, 255 down to 0; nonzero while fading

@@ -28,7 +28,7 @@ public:
 private:
     std::int32_t maxSteps_;
     bool started_ = false;
-    double origin_ = 0.0;   // when step 0 of the current count was due
+    double origin_ = 0.0;     // when step 0 of the current count was due
     std::uint64_t done_ = 0;  // steps run since origin_
     std::uint64_t totalSteps_ = 0;
 };

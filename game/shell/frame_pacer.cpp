@@ -69,13 +69,10 @@ std::int32_t FramePacer::sleep(std::int32_t milliseconds) {
     }
     setEvent();
     switch (status) {
-    case WaitStatus::Signalled:
-    case WaitStatus::Abandoned:
-        return kSleepSignalled;
-    case WaitStatus::TimedOut:
-        return kSleepTimedOut;
-    case WaitStatus::Failed:
-        break;
+        case WaitStatus::Signalled:
+        case WaitStatus::Abandoned: return kSleepSignalled;
+        case WaitStatus::TimedOut: return kSleepTimedOut;
+        case WaitStatus::Failed: break;
     }
     return kSleepFailed;
 }

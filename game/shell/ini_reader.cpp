@@ -114,8 +114,8 @@ std::optional<std::string_view> findIniValue(std::string_view text, std::string_
                 return std::nullopt;  // the first section of the name has ended
             }
             const std::string_view name = trimBlanks(line.substr(1, closing - 1));
-            place = equalIgnoringAsciiCase(name, section) ? Place::WantedSection
-                                                          : Place::OtherSection;
+            place =
+                equalIgnoringAsciiCase(name, section) ? Place::WantedSection : Place::OtherSection;
             continue;
         }
         if (place != Place::WantedSection) {
@@ -180,8 +180,8 @@ std::int32_t parseIniInteger(std::string_view text) {
     return static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
 }
 
-std::int32_t readIniInteger(std::string_view text, std::string_view section,
-                            std::string_view key, std::int32_t defaultValue) {
+std::int32_t readIniInteger(std::string_view text, std::string_view section, std::string_view key,
+                            std::int32_t defaultValue) {
     const std::optional<std::string_view> value = findIniValue(text, section, key);
     if (!value) {
         return defaultValue;

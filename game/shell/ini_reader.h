@@ -42,5 +42,5 @@ std::int32_t parseIniInteger(std::string_view text);
 
 // The integer value of `key` in `section` of the file text, or `defaultValue` when the section
 // or the key is missing or its number text is empty.
-std::int32_t readIniInteger(std::string_view text, std::string_view section,
-                            std::string_view key, std::int32_t defaultValue);
+std::int32_t readIniInteger(std::string_view text, std::string_view section, std::string_view key,
+                            std::int32_t defaultValue);

@@ -16,8 +16,8 @@ public:
 
     // The result of creating or opening the named mutex.
     struct MutexResult {
-        Handle handle;       // kept by the pacer in either case; null when creation failed
-        bool alreadyExisted; // the system reported that the mutex existed before
+        Handle handle;        // kept by the pacer in either case; null when creation failed
+        bool alreadyExisted;  // the system reported that the mutex existed before
     };
 
     virtual ~PacerPlatform() = default;

@@ -13,8 +13,8 @@ void ProgramServices::GraphicsStandIn::selectFont(std::int32_t size) {
     if (target != nullptr) target->selectFont(size);
 }
 void ProgramServices::GraphicsStandIn::drawSprite(std::int32_t x, std::int32_t y,
-                                                  const SourceRect& source,
-                                                  const Texture* texture, std::uint32_t colour) {
+                                                  const SourceRect& source, const Texture* texture,
+                                                  std::uint32_t colour) {
     if (target != nullptr) target->drawSprite(x, y, source, texture, colour);
 }
 void ProgramServices::GraphicsStandIn::drawText(std::int32_t x, std::int32_t y, const char* text,
@@ -28,7 +28,7 @@ void ProgramServices::GraphicsStandIn::endScene() {
     if (target != nullptr) target->endScene();
 }
 std::unique_ptr<Texture> ProgramServices::GraphicsStandIn::load(const char* path,
-                                                               std::int32_t filter) {
+                                                                std::int32_t filter) {
     if (loader != nullptr) return loader->load(path, filter);
     return std::make_unique<Texture>();
 }

@@ -3,7 +3,8 @@
 std::u16string encodeStoredScore(std::string_view fileBytes) {
     std::u16string stored;
     stored.reserve(fileBytes.size());
-    for (const char byte : fileBytes) stored += static_cast<char16_t>(static_cast<unsigned char>(byte));
+    for (const char byte : fileBytes)
+        stored += static_cast<char16_t>(static_cast<unsigned char>(byte));
     return stored;
 }
 

@@ -5,7 +5,8 @@
 namespace {
 
 std::optional<std::int32_t> asWindowSide(std::int64_t side) {
-    if (side < std::numeric_limits<std::int32_t>::min() || side > std::numeric_limits<std::int32_t>::max()) {
+    if (side < std::numeric_limits<std::int32_t>::min() ||
+        side > std::numeric_limits<std::int32_t>::max()) {
         return std::nullopt;
     }
     return static_cast<std::int32_t>(side);
@@ -18,9 +19,11 @@ std::optional<WindowSize> outerWindowSize(const DisplaySettings& settings,
     if (settings.fullScreen != 0) {
         return WindowSize{settings.width, settings.height};
     }
-    const auto width = asWindowSide(std::int64_t{settings.width} + 2 * std::int64_t{frame.dialogFrameWidth});
-    const auto height = asWindowSide(std::int64_t{settings.height} + 2 * std::int64_t{frame.dialogFrameHeight} +
-                                     std::int64_t{frame.captionHeight});
+    const auto width =
+        asWindowSide(std::int64_t{settings.width} + 2 * std::int64_t{frame.dialogFrameWidth});
+    const auto height =
+        asWindowSide(std::int64_t{settings.height} + 2 * std::int64_t{frame.dialogFrameHeight} +
+                     std::int64_t{frame.captionHeight});
     if (!width || !height) return std::nullopt;
     return WindowSize{*width, *height};
 }

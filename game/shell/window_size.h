@@ -25,4 +25,4 @@ struct WindowSize {
 };
 
 std::optional<WindowSize> outerWindowSize(const DisplaySettings& settings,
-                                         const WindowFrameMetrics& frame);
+                                          const WindowFrameMetrics& frame);

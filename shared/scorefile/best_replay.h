@@ -13,7 +13,7 @@ namespace scorefile {
 enum class KeepResult {
     NotBest,  // score.dat holds no new record of this game's score; score.rep is left as it was
     Written,
-    Failed,   // score.rep could not be written; it holds its old content (or is still absent)
+    Failed,  // score.rep could not be written; it holds its old content (or is still absent)
 };
 
 // Called once score.dat has been written at the end of a game. `bestBefore` is the best

@@ -60,8 +60,8 @@ bool writeInPlace(FileLayer& files, const std::string& path, std::string_view by
 
 std::string temporaryPathFor(const std::string& path) { return path + ".tmp"; }
 
-bool updateFile(FileLayer& files, const std::string& path,
-                std::span<const std::string_view> pieces, WhenBusy whenBusy) {
+bool updateFile(FileLayer& files, const std::string& path, std::span<const std::string_view> pieces,
+                WhenBusy whenBusy) {
     const std::string temporary = temporaryPathFor(path);
     if (!writeNewFile(files, temporary, pieces)) {
         files.remove(temporary);

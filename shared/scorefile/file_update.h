@@ -32,7 +32,7 @@ std::string temporaryPathFor(const std::string& path);
 // pads with spaces while it works, so it is for files whose readers stop after their last
 // number, as score.dat's do. The temporary file is removed on every way out. Returns true
 // when `path` holds the new content.
-bool updateFile(FileLayer& files, const std::string& path,
-                std::span<const std::string_view> pieces, WhenBusy whenBusy);
+bool updateFile(FileLayer& files, const std::string& path, std::span<const std::string_view> pieces,
+                WhenBusy whenBusy);
 
 }  // namespace scorefile

@@ -9,9 +9,9 @@ namespace {
 constexpr char kMagic[4] = {'G', 'R', 'P', 'L'};
 constexpr std::uint32_t kLowPartLimit = 1000000000u;
 constexpr std::uint32_t kTopLevel = 99;
-constexpr std::uint8_t kRunLowBits = 4;         // length bits in a run's first byte
+constexpr std::uint8_t kRunLowBits = 4;  // length bits in a run's first byte
 constexpr std::uint8_t kMoreBytes = 0x80;
-constexpr std::size_t kMaxRunBytes = 4;          // 4 + 7 * 3 bits hold any frame count
+constexpr std::size_t kMaxRunBytes = 4;  // 4 + 7 * 3 bits hold any frame count
 
 void put16(std::string& out, std::uint16_t value) {
     out += static_cast<char>(value & 0xFF);
@@ -32,7 +32,8 @@ std::uint16_t get16(std::string_view bytes, std::size_t offset) {
 
 std::uint32_t get32(std::string_view bytes, std::size_t offset) {
     std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | byteAt(bytes, offset + static_cast<std::size_t>(i));
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | byteAt(bytes, offset + static_cast<std::size_t>(i));
     return value;
 }
 
@@ -138,7 +139,8 @@ std::string encodeReplay(const Replay& replay) {
             continue;
         }
         if (pending.frames != 0) putRun(runs, pending);
-        pending = ButtonRun{static_cast<std::uint8_t>(run.buttons & replay_buttons::kAll), run.frames};
+        pending =
+            ButtonRun{static_cast<std::uint8_t>(run.buttons & replay_buttons::kAll), run.frames};
     }
     if (pending.frames != 0) putRun(runs, pending);
 
@@ -164,32 +166,32 @@ std::string encodeReplay(const Replay& replay) {
 ReplayReadResult decodeReplay(std::string_view bytes, std::uint16_t rulesVersion) {
     const std::size_t smallest = kReplayHeaderBytes + kReplayChecksumBytes;
     if (bytes.size() < smallest) {
-        return refuse(ReplayError::Truncated, "only " + number(bytes.size()) +
-                                                  " bytes, fewer than a replay's " +
-                                                  number(smallest));
+        return refuse(
+            ReplayError::Truncated,
+            "only " + number(bytes.size()) + " bytes, fewer than a replay's " + number(smallest));
     }
     if (bytes.size() > kMaxReplayBytes) {
-        return refuse(ReplayError::Oversized, number(bytes.size()) +
-                                                  " bytes, more than any replay's " +
-                                                  number(kMaxReplayBytes));
+        return refuse(
+            ReplayError::Oversized,
+            number(bytes.size()) + " bytes, more than any replay's " + number(kMaxReplayBytes));
     }
     if (bytes.substr(0, sizeof kMagic) != std::string_view(kMagic, sizeof kMagic)) {
         return refuse(ReplayError::BadMagic, "not a replay file");
     }
     if (const std::uint16_t format = get16(bytes, 4); format != kReplayFormatVersion) {
-        return refuse(ReplayError::UnknownFormat,
-                      "replay format " + number(format) + ", this reader knows " +
-                          number(kReplayFormatVersion));
+        return refuse(ReplayError::UnknownFormat, "replay format " + number(format) +
+                                                      ", this reader knows " +
+                                                      number(kReplayFormatVersion));
     }
     const std::uint64_t runBytes = get32(bytes, 36);
     const std::uint64_t expected = kReplayHeaderBytes + runBytes + kReplayChecksumBytes;
     if (bytes.size() < expected) {
-        return refuse(ReplayError::Truncated, "cut off: " + number(bytes.size()) + " of " +
-                                                  number(expected) + " bytes");
+        return refuse(ReplayError::Truncated,
+                      "cut off: " + number(bytes.size()) + " of " + number(expected) + " bytes");
     }
     if (bytes.size() > expected) {
-        return refuse(ReplayError::Oversized, number(bytes.size() - expected) +
-                                                  " bytes after the end of the replay");
+        return refuse(ReplayError::Oversized,
+                      number(bytes.size() - expected) + " bytes after the end of the replay");
     }
     const std::size_t body = bytes.size() - kReplayChecksumBytes;
     if (crc32(bytes.substr(0, body)) != get32(bytes, body)) {
@@ -213,8 +215,8 @@ ReplayReadResult decodeReplay(std::string_view bytes, std::uint16_t rulesVersion
     }
     const std::uint32_t frames = get32(bytes, 16);
     if (frames == 0 || frames > kMaxReplayFrames) {
-        return refuse(ReplayError::BadFrameCount, number(frames) + " frames; a replay holds 1 to " +
-                                                      number(kMaxReplayFrames));
+        return refuse(ReplayError::BadFrameCount,
+                      number(frames) + " frames; a replay holds 1 to " + number(kMaxReplayFrames));
     }
     replay.record.scoreHigh = get32(bytes, 20);
     replay.record.scoreLow = get32(bytes, 24);
@@ -228,9 +230,8 @@ ReplayReadResult decodeReplay(std::string_view bytes, std::uint16_t rulesVersion
         return refuse(ReplayError::BadRun, error);
     }
     if (const std::uint64_t played = replay.frameCount(); played != frames) {
-        return refuse(ReplayError::FrameCountMismatch, "runs hold " + number(played) +
-                                                           " frames, the header says " +
-                                                           number(frames));
+        return refuse(ReplayError::FrameCountMismatch,
+                      "runs hold " + number(played) + " frames, the header says " + number(frames));
     }
     return ReplayReadResult{std::move(replay), ReplayError::None, {}};
 }

@@ -92,10 +92,10 @@ struct Replay {
 
 enum class ReplayError {
     None,
-    Truncated,           // fewer bytes than the header and runs it announces
-    Oversized,           // more bytes than any replay or than its header announces
+    Truncated,  // fewer bytes than the header and runs it announces
+    Oversized,  // more bytes than any replay or than its header announces
     BadMagic,
-    UnknownFormat,       // a format version this reader does not know
+    UnknownFormat,  // a format version this reader does not know
     BadChecksum,
     OtherRules,          // played under another rules version
     BadStart,            // carried counters out of their ranges

@@ -19,7 +19,7 @@ inline constexpr const char* kFileName = "score.dat";
 inline constexpr std::uint32_t kCheckHighMultiplier = 2654435761u;   // large odd multiplier
 inline constexpr std::uint32_t kCheckChainMultiplier = 2246822519u;  // large odd multiplier
 inline constexpr std::uint32_t kCheckAddend = 374761393u;
-inline constexpr std::uint32_t kCheckModulus = 2147483647u;          // the prime 2^31 - 1
+inline constexpr std::uint32_t kCheckModulus = 2147483647u;  // the prime 2^31 - 1
 
 // Weighted sum of the three numbers in wrapping 32-bit arithmetic, modulo kCheckModulus.
 std::uint32_t checkValue(const ScoreRecord& record);

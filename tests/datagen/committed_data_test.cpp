@@ -28,7 +28,8 @@ TEST(CommittedDataTest, RegenerationIsByteIdenticalToTheCommittedFiles) {
         const auto committed = fileBytes(kData + "/" + name);
         const auto fresh = fileBytes(out.file(name));
         ASSERT_FALSE(committed.empty()) << name << " is not committed";
-        EXPECT_TRUE(committed == fresh) << name << " differs from its regeneration; run datagen data/src data";
+        EXPECT_TRUE(committed == fresh)
+            << name << " differs from its regeneration; run datagen data/src data";
     }
     EXPECT_FALSE(fileBytes(out.file("contact.png")).empty());
 }
@@ -42,8 +43,8 @@ struct EffectCase {
 
 TEST(CommittedDataTest, EffectsAreShortCleanSixteenBitMonoPcmPeakingJustBelowMinusOneDbfs) {
     const EffectCase cases[] = {
-        {"pyoro26.wav", 0.25},    // a jump repeats quickly
-        {"bell10.wav", 0.25},     // well under 0.3 s, so a fast chain sounds as a chain
+        {"pyoro26.wav", 0.25},  // a jump repeats quickly
+        {"bell10.wav", 0.25},   // well under 0.3 s, so a fast chain sounds as a chain
         {"fall00.wav", 1.5},
         {"crash16_c.wav", 1.0},
     };
@@ -72,7 +73,8 @@ TEST(CommittedDataTest, EffectsAreShortCleanSixteenBitMonoPcmPeakingJustBelowMin
         EXPECT_LT(peakDb, -1.0);
         EXPECT_GT(peakDb, -1.5);
         // Faded in and out: the ends start and stop at (near) silence, so no click.
-        for (const std::size_t i : {std::size_t{0}, std::size_t{1}, samples.size() - 2, samples.size() - 1})
+        for (const std::size_t i :
+             {std::size_t{0}, std::size_t{1}, samples.size() - 2, samples.size() - 1})
             EXPECT_LT(std::abs(samples[i]), 330) << "sample " << i;
     }
 }
@@ -94,15 +96,16 @@ TEST(CommittedDataTest, MusicIsAFormatOneFileThatLoopsCleanlyAfterAMinuteWithDru
     const midi::Song& song = read.song;
     EXPECT_GE(song.lengthMicroseconds, 60'000'000u);
 
-    std::map<int, int> programAtStart;               // channel → program set at time 0
+    std::map<int, int> programAtStart;  // channel → program set at time 0
     std::map<int, int> notesByChannel;
-    std::map<std::pair<int, int>, int> sounding;     // (channel, key) → open notes
+    std::map<std::pair<int, int>, int> sounding;  // (channel, key) → open notes
     std::uint64_t firstOn = ~0ull, lastOff = 0;
     std::set<int> drumKeys;
     for (const auto& [time, m] : song.messages) {
         const int kind = m.status & 0xF0, channel = m.status & 0x0F;
         if (kind == 0xC0) {
-            EXPECT_EQ(time, 0u) << "program changes belong at the top, so every repeat sounds the same";
+            EXPECT_EQ(time, 0u)
+                << "program changes belong at the top, so every repeat sounds the same";
             programAtStart[channel] = m.data1;
         } else if (kind == 0x90 && m.data2 > 0) {
             ++notesByChannel[channel];
@@ -116,7 +119,8 @@ TEST(CommittedDataTest, MusicIsAFormatOneFileThatLoopsCleanlyAfterAMinuteWithDru
             lastOff = std::max(lastOff, time);
         }
     }
-    for (const auto& [note, open] : sounding) EXPECT_EQ(open, 0) << "note left sounding over the loop: " << note.second;
+    for (const auto& [note, open] : sounding)
+        EXPECT_EQ(open, 0) << "note left sounding over the loop: " << note.second;
     EXPECT_EQ(firstOn, 0u) << "the first beat starts the loop";
     EXPECT_LE(lastOff, song.lengthMicroseconds);
     EXPECT_GT(lastOff + 500'000, song.lengthMicroseconds) << "no silent gap before the repeat";
@@ -127,7 +131,8 @@ TEST(CommittedDataTest, MusicIsAFormatOneFileThatLoopsCleanlyAfterAMinuteWithDru
     for (const int key : drumKeys) EXPECT_TRUE(drumsWePlay.count(key)) << "drum key " << key;
     for (const auto& [channel, count] : notesByChannel) {
         if (channel == 9) continue;
-        ASSERT_TRUE(programAtStart.count(channel)) << "channel " << channel + 1 << " has no program";
+        ASSERT_TRUE(programAtStart.count(channel))
+            << "channel " << channel + 1 << " has no program";
         EXPECT_TRUE(melodicProgramWeSynthesise(programAtStart[channel]))
             << "channel " << channel + 1 << " program " << programAtStart[channel];
     }
@@ -169,12 +174,14 @@ std::vector<std::uint32_t> ddsTexels(const std::vector<std::uint8_t>& bytes, std
 
 bool opaque(std::uint32_t argb) { return (argb >> 24) != 0; }
 
-TEST(CommittedDataTest, CharacterSheetHoldsFourAnimatedColumnsWithCrispAlphaAndTheContactsWhereTheRulesNeedThem) {
+TEST(CommittedDataTest,
+     CharacterSheetHoldsFourAnimatedColumnsWithCrispAlphaAndTheContactsWhereTheRulesNeedThem) {
     const auto texels = ddsTexels(fileBytes(kData + "/Chara.dds"), 128, 128);
     ASSERT_EQ(texels.size(), 128u * 128u);
     const auto at = [&](int x, int y) { return texels[static_cast<std::size_t>(y * 128 + x)]; };
     for (const std::uint32_t t : texels) {
-        EXPECT_TRUE((t >> 24) == 0 || (t >> 24) == 0xFF) << "pixel art has no half-transparent texel";
+        EXPECT_TRUE((t >> 24) == 0 || (t >> 24) == 0xFF)
+            << "pixel art has no half-transparent texel";
         if (!opaque(t)) {
             EXPECT_EQ(t, 0u) << "transparent texels are black, so nothing bleeds at their edge";
         }
@@ -198,7 +205,8 @@ TEST(CommittedDataTest, CharacterSheetHoldsFourAnimatedColumnsWithCrispAlphaAndT
             EXPECT_GT(solid, 32 * 32 / 8) << "a shape one can see";
             EXPECT_LT(solid, 32 * 32 * 3 / 4) << "transparent around the shape";
             if (kind == 0) {
-                EXPECT_GT(bottomRow, 0) << "the hero's feet reach the bottom of its cell, where it lands";
+                EXPECT_GT(bottomRow, 0)
+                    << "the hero's feet reach the bottom of its cell, where it lands";
                 EXPECT_EQ(topRow, 0);
             }
             if (kind == 1) {
@@ -247,7 +255,8 @@ TEST(CommittedDataTest, IconsAreThirtyTwoPixel256ColourImagesOnTheCommonPaletteW
                 EXPECT_EQ(le(bytes, table + 4u * index, 4), 0u) << "a masked pixel must draw black";
                 ++hidden;
             } else {
-                EXPECT_EQ(le(bytes, table + 4u * index, 4), argb & 0xFFFFFFu) << "table entry in blue-green-red order";
+                EXPECT_EQ(le(bytes, table + 4u * index, 4), argb & 0xFFFFFFu)
+                    << "table entry in blue-green-red order";
                 ++shown;
             }
         }

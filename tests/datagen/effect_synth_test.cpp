@@ -42,7 +42,8 @@ int crossings(const std::vector<std::int16_t>& s, std::size_t from, std::size_t 
 }
 
 TEST(EffectSynthTest, EveryWaveformPeaksAtTheTargetWithSilentEndsAndRendersTheSameTwice) {
-    const Waveform waves[] = {Waveform::Sine, Waveform::Square, Waveform::Triangle, Waveform::Saw, Waveform::Noise};
+    const Waveform waves[] = {Waveform::Sine, Waveform::Square, Waveform::Triangle, Waveform::Saw,
+                              Waveform::Noise};
     for (const auto wave : waves) {
         for (const double peakDb : {-1.2, -6.0}) {
             SCOPED_TRACE(static_cast<int>(wave));
@@ -60,7 +61,8 @@ TEST(EffectSynthTest, EveryWaveformPeaksAtTheTargetWithSilentEndsAndRendersTheSa
 
 TEST(EffectSynthTest, NarrowSquareCarriesNoOffset) {
     const auto samples = datagen::renderEffect(oneVoice(Waveform::Square, 0.5));
-    const double mean = std::accumulate(samples.begin(), samples.end(), 0.0) / static_cast<double>(samples.size());
+    const double mean =
+        std::accumulate(samples.begin(), samples.end(), 0.0) / static_cast<double>(samples.size());
     EXPECT_LT(std::abs(mean), 300.0);
 }
 
@@ -71,7 +73,8 @@ TEST(EffectSynthTest, GlideRaisesThePitchAndStartPlacesTheVoice) {
     effect.voices[0].start = 0.1;
     const auto samples = datagen::renderEffect(effect);
     ASSERT_EQ(samples.size(), static_cast<std::size_t>(0.5 * 22050));
-    EXPECT_EQ(peakOf({samples.begin(), samples.begin() + 2205}), 0) << "silent before the voice starts";
+    EXPECT_EQ(peakOf({samples.begin(), samples.begin() + 2205}), 0)
+        << "silent before the voice starts";
     const std::size_t quarter = 2205 / 1;  // 0.1 s windows at the voice's start and end
     const int early = crossings(samples, 2205, 2205 + quarter);
     const int late = crossings(samples, samples.size() - quarter, samples.size());
@@ -90,7 +93,9 @@ TEST(EffectSynthTest, WrittenEffectLoadsThroughTheGameReaderWithItsSamples) {
     EXPECT_EQ(wav.format.bitsPerSample, 16);
     ASSERT_EQ(wav.samples.size(), samples.size() * 2);
     for (std::size_t i = 0; i < samples.size(); ++i)
-        ASSERT_EQ(static_cast<std::int16_t>(wav.samples[2 * i] | wav.samples[2 * i + 1] << 8), samples[i]) << i;
+        ASSERT_EQ(static_cast<std::int16_t>(wav.samples[2 * i] | wav.samples[2 * i + 1] << 8),
+                  samples[i])
+            << i;
     EXPECT_EQ(bytes.size(), 12u + 8u + 18u + 8u + samples.size() * 2);
 }
 

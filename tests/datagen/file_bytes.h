@@ -14,12 +14,14 @@ inline std::vector<std::uint8_t> fileBytes(const std::string& path) {
 
 inline std::uint32_t le(const std::vector<std::uint8_t>& bytes, std::size_t offset, int size) {
     std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes.at(offset + static_cast<std::size_t>(i));
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | bytes.at(offset + static_cast<std::size_t>(i));
     return value;
 }
 
 inline std::uint32_t be(const std::vector<std::uint8_t>& bytes, std::size_t offset, int size) {
     std::uint32_t value = 0;
-    for (int i = 0; i < size; ++i) value = value << 8 | bytes.at(offset + static_cast<std::size_t>(i));
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | bytes.at(offset + static_cast<std::size_t>(i));
     return value;
 }

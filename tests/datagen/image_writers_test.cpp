@@ -42,7 +42,8 @@ struct DecodedPng {
 
 DecodedPng decodePng(const Bytes& png) {
     DecodedPng out;
-    EXPECT_EQ(Bytes(png.begin(), png.begin() + 8), (Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
+    EXPECT_EQ(Bytes(png.begin(), png.begin() + 8),
+              (Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
     Bytes zlib;
     std::size_t at = 8;
     std::vector<std::string> order;
@@ -89,7 +90,8 @@ TEST(ImageWritersTest, PngDecodesBackToItsPixelsInOneOrManyStoredBlocks) {
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x)
                 image.at(x, y) = 0xFF000000u | static_cast<std::uint32_t>(x * 7 % 256) << 16 |
-                                 static_cast<std::uint32_t>(y * 3 % 256) << 8 | static_cast<std::uint32_t>((x + y) % 256);
+                                 static_cast<std::uint32_t>(y * 3 % 256) << 8 |
+                                 static_cast<std::uint32_t>((x + y) % 256);
         const DecodedPng png = decodePng(datagen::encodePng(image));
         EXPECT_EQ(png.width, static_cast<std::uint32_t>(c.width));
         EXPECT_EQ(png.height, static_cast<std::uint32_t>(c.height));
@@ -100,7 +102,8 @@ TEST(ImageWritersTest, PngDecodesBackToItsPixelsInOneOrManyStoredBlocks) {
             ASSERT_EQ(png.raw[row], 0) << "filter none";
             for (int x = 0; x < c.width; ++x) {
                 const std::size_t p = row + 1 + static_cast<std::size_t>(3 * x);
-                ASSERT_EQ((png.raw[p] << 16 | png.raw[p + 1] << 8 | png.raw[p + 2]), static_cast<int>(image.at(x, y) & 0xFFFFFF))
+                ASSERT_EQ((png.raw[p] << 16 | png.raw[p + 1] << 8 | png.raw[p + 2]),
+                          static_cast<int>(image.at(x, y) & 0xFFFFFF))
                     << x << "," << y;
             }
         }
@@ -118,7 +121,8 @@ TEST(ImageWritersTest, DdsStoresTexelsRowByRowAsLittleEndianArgb) {
     EXPECT_EQ(le(dds, 12, 4), 2u);
     EXPECT_EQ(le(dds, 16, 4), 2u);
     EXPECT_EQ(Bytes(dds.begin() + 128, dds.end()),
-              (Bytes{0x44, 0x33, 0x22, 0x11, 0xFF, 0x00, 0x00, 0xFF, 0, 0, 0, 0, 0x00, 0x80, 0xFF, 0x80}));
+              (Bytes{0x44, 0x33, 0x22, 0x11, 0xFF, 0x00, 0x00, 0xFF, 0, 0, 0, 0, 0x00, 0x80, 0xFF,
+                     0x80}));
 }
 
 datagen::Palette threeColours() {
@@ -168,7 +172,8 @@ TEST(ImageWritersTest, ContactSheetShowsEachKindAsALineOfItsFramesOnBlackWithAFu
         for (int dx = 0; dx < scale; ++dx) EXPECT_EQ(contact.at(left + dx, top + dy), 0xFFABCDEFu);
     EXPECT_EQ(contact.at(left - 1, top), 0xFF000000u);
     const int gaugeTop = gap + 4 * (cell + gap);
-    for (int unit = 0; unit < 24; ++unit) EXPECT_EQ(contact.at(gap + unit * 8 * scale, gaugeTop), 0xFF00FF00u) << unit;
+    for (int unit = 0; unit < 24; ++unit)
+        EXPECT_EQ(contact.at(gap + unit * 8 * scale, gaugeTop), 0xFF00FF00u) << unit;
     EXPECT_EQ(contact.at(gap + 24 * 8 * scale, gaugeTop), 0xFF000000u);
 }
 

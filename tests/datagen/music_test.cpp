@@ -27,15 +27,16 @@ const char* kHeader =
     "loop 2\n";
 
 TEST(MusicTest, NotesChordsDotsRestsVelocitiesAndGatesLandOnTheirTicks) {
-    const auto music = parse(std::string(kHeader) +
-                             "phrase p\n"
-                             "  C4/4 E4+G4/8. r/16 A4/2@40 |\n"
-                             "  # a comment inside a phrase\n"
-                             "  F#3/8 Bb3/8 r/4 C5/2\n"
-                             "end\n"
-                             "track Lead channel 3 program 80 volume 90 pan 20 velocity 100 gate 0.5\n"
-                             "  p\n"
-                             "end\n");
+    const auto music =
+        parse(std::string(kHeader) +
+              "phrase p\n"
+              "  C4/4 E4+G4/8. r/16 A4/2@40 |\n"
+              "  # a comment inside a phrase\n"
+              "  F#3/8 Bb3/8 r/4 C5/2\n"
+              "end\n"
+              "track Lead channel 3 program 80 volume 90 pan 20 velocity 100 gate 0.5\n"
+              "  p\n"
+              "end\n");
     EXPECT_EQ(music.title, "Test Tune");
     ASSERT_EQ(music.score.tracks.size(), 1u);
     const auto& track = music.score.tracks[0];
@@ -53,9 +54,9 @@ TEST(MusicTest, NotesChordsDotsRestsVelocitiesAndGatesLandOnTheirTicks) {
 
 TEST(MusicTest, PitchAndDrumNamesGiveTheirKeyNumbers) {
     const std::pair<const char*, int> cases[] = {
-        {"C4", 60}, {"C#4", 61}, {"Db4", 61}, {"B3", 59}, {"A4", 69}, {"Cb4", 59}, {"C0", 12}, {"G9", 127},
-        {"kick", 36}, {"kick2", 35}, {"snare", 38}, {"snare2", 40}, {"hat", 42}, {"pedal", 44},
-        {"open", 46}, {"crash", 49}, {"crash2", 57},
+        {"C4", 60},  {"C#4", 61},   {"Db4", 61},  {"B3", 59},    {"A4", 69},     {"Cb4", 59},
+        {"C0", 12},  {"G9", 127},   {"kick", 36}, {"kick2", 35}, {"snare", 38},  {"snare2", 40},
+        {"hat", 42}, {"pedal", 44}, {"open", 46}, {"crash", 49}, {"crash2", 57},
     };
     for (const auto& [name, key] : cases) {
         const auto music = parse(std::string(kHeader) + "phrase p\n" + name + "/1 | r/1\nend\n" +
@@ -74,11 +75,12 @@ TEST(MusicTest, RepeatedPhrasesFollowOneAnother) {
 }
 
 TEST(MusicTest, WrittenFileReadsBackWithSetUpAtTheTopNotesInTimeAndTheLoopAtItsEnd) {
-    const auto music = parse(std::string(kHeader) +
-                             "phrase tune\nC4/2 E4/2 | G4/1\nend\n"
-                             "phrase beat\nkick/4 hat/4 snare/4 hat/4 | kick/1\nend\n"
-                             "track Lead channel 1 program 81 volume 100 pan 30 velocity 90 gate 0.5\ntune\nend\n"
-                             "track Drums channel 10 velocity 110 gate 0.25\nbeat\nend\n");
+    const auto music =
+        parse(std::string(kHeader) +
+              "phrase tune\nC4/2 E4/2 | G4/1\nend\n"
+              "phrase beat\nkick/4 hat/4 snare/4 hat/4 | kick/1\nend\n"
+              "track Lead channel 1 program 81 volume 100 pan 30 velocity 90 gate 0.5\ntune\nend\n"
+              "track Drums channel 10 velocity 110 gate 0.25\nbeat\nend\n");
     const auto bytes = datagen::encodeMidi(music.score, music.title);
     ASSERT_GE(bytes.size(), 14u);
     EXPECT_EQ(bytes[9], 1) << "format 1";
@@ -91,13 +93,27 @@ TEST(MusicTest, WrittenFileReadsBackWithSetUpAtTheTopNotesInTimeAndTheLoopAtItsE
     EXPECT_EQ(read.song.lengthMicroseconds, 4'000'000u);
     using M = midi::TimedMessage;
     const std::vector<M> expected{
-        {0, {0xC0, 81, 0}},           {0, {0xB0, 7, 100}},         {0, {0xB0, 10, 30}},
-        {0, {0x90, 60, 90}},          {0, {0xC9, 0, 0}},           {0, {0xB9, 7, 100}},
-        {0, {0xB9, 10, 64}},          {0, {0x99, 36, 110}},        {125'000, {0x89, 36, 0}},
-        {500'000, {0x80, 60, 0}},     {500'000, {0x99, 42, 110}},  {625'000, {0x89, 42, 0}},
-        {1'000'000, {0x90, 64, 90}},  {1'000'000, {0x99, 38, 110}}, {1'125'000, {0x89, 38, 0}},
-        {1'500'000, {0x80, 64, 0}},   {1'500'000, {0x99, 42, 110}}, {1'625'000, {0x89, 42, 0}},
-        {2'000'000, {0x90, 67, 90}},  {2'000'000, {0x99, 36, 110}}, {2'500'000, {0x89, 36, 0}},
+        {0, {0xC0, 81, 0}},
+        {0, {0xB0, 7, 100}},
+        {0, {0xB0, 10, 30}},
+        {0, {0x90, 60, 90}},
+        {0, {0xC9, 0, 0}},
+        {0, {0xB9, 7, 100}},
+        {0, {0xB9, 10, 64}},
+        {0, {0x99, 36, 110}},
+        {125'000, {0x89, 36, 0}},
+        {500'000, {0x80, 60, 0}},
+        {500'000, {0x99, 42, 110}},
+        {625'000, {0x89, 42, 0}},
+        {1'000'000, {0x90, 64, 90}},
+        {1'000'000, {0x99, 38, 110}},
+        {1'125'000, {0x89, 38, 0}},
+        {1'500'000, {0x80, 64, 0}},
+        {1'500'000, {0x99, 42, 110}},
+        {1'625'000, {0x89, 42, 0}},
+        {2'000'000, {0x90, 67, 90}},
+        {2'000'000, {0x99, 36, 110}},
+        {2'500'000, {0x89, 36, 0}},
         {3'000'000, {0x80, 67, 0}},
     };
     EXPECT_EQ(read.song.messages, expected);

@@ -76,9 +76,7 @@ void checkRequest(std::string_view scriptAddress, const std::string& name,
             FUZZ_CHECK(named && !score);
             FUZZ_CHECK(request.address.empty());
             return;
-        case RankingOutcome::Ready:
-            FUZZ_CHECK(named && score);
-            break;
+        case RankingOutcome::Ready: FUZZ_CHECK(named && score); break;
     }
     FUZZ_CHECK(request.address.size() <= kAddressBufferBytes - 1);
     if (scriptAddress.size() > kMaxScriptAddressBytes) return;

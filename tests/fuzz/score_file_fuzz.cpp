@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (verified) {
         FUZZ_CHECK(scorefile::checkValue(fromMemory.record) == fromMemory.check);
         scorefile::VerifiedScore again;
-        FUZZ_CHECK(scorefile::verifyScoreBytes(scorefile::formatScoreFile(fromMemory.record), again));
+        FUZZ_CHECK(
+            scorefile::verifyScoreBytes(scorefile::formatScoreFile(fromMemory.record), again));
         FUZZ_CHECK(again.record == fromMemory.record);
     }
 

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                (wav.result >= sound_load::kNoWaveForm && wav.result <= sound_load::kShortData));
     if (wav.result != sound_load::kLoaded) return 0;
     FUZZ_CHECK(wav.format.formatTag == kWaveFormatPcm);
-    FUZZ_CHECK(wav.samples.empty() ||
-               (wav.samples.data() >= data && wav.samples.data() + wav.samples.size() <= data + size));
+    FUZZ_CHECK(wav.samples.empty() || (wav.samples.data() >= data &&
+                                       wav.samples.data() + wav.samples.size() <= data + size));
     unsigned sum = 0;
     for (const std::uint8_t sample : wav.samples) sum += sample;
     volatile unsigned sink = sum;

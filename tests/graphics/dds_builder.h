@@ -24,7 +24,9 @@ inline std::uint32_t fourCcOf(std::string_view code) {
            (static_cast<std::uint32_t>(static_cast<std::uint8_t>(code[3])) << 24);
 }
 
-inline DdsFormat compressedFormat(std::string_view code) { return {kDdsFourCc, fourCcOf(code), 0, 0, 0, 0, 0}; }
+inline DdsFormat compressedFormat(std::string_view code) {
+    return {kDdsFourCc, fourCcOf(code), 0, 0, 0, 0, 0};
+}
 
 inline void appendLe32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));

@@ -15,9 +15,14 @@ constexpr std::uint32_t kBlue = 0xFF0000FFu;
 
 // Colour half of a block: end points c0, c1 and pixel i using index i % 4.
 std::vector<std::uint8_t> colourBlock(std::uint16_t c0, std::uint16_t c1) {
-    return {static_cast<std::uint8_t>(c0), static_cast<std::uint8_t>(c0 >> 8),
-            static_cast<std::uint8_t>(c1), static_cast<std::uint8_t>(c1 >> 8),
-            0xE4, 0xE4, 0xE4, 0xE4};
+    return {static_cast<std::uint8_t>(c0),
+            static_cast<std::uint8_t>(c0 >> 8),
+            static_cast<std::uint8_t>(c1),
+            static_cast<std::uint8_t>(c1 >> 8),
+            0xE4,
+            0xE4,
+            0xE4,
+            0xE4};
 }
 
 // DXT5 alpha half: end points and pixel i using alpha index i % 8.
@@ -52,7 +57,7 @@ std::array<std::uint32_t, 16> rows(std::array<std::uint32_t, 4> palette,
     return out;
 }
 
-const std::array<std::uint32_t, 16> kNibbleAlphas = {0, 17, 34, 51, 68, 85, 102, 119,
+const std::array<std::uint32_t, 16> kNibbleAlphas = {0,   17,  34,  51,  68,  85,  102, 119,
                                                      136, 153, 170, 187, 204, 221, 238, 255};
 const std::array<std::uint32_t, 16> kEightStepAlphas = {255, 0, 218, 182, 145, 109, 72, 36,
                                                         255, 0, 218, 182, 145, 109, 72, 36};
@@ -88,7 +93,7 @@ TEST(DdsReaderCompressed, BlocksDecodeToTheirPalettesAndAlphas) {
 
 TEST(DdsReaderCompressed, SidesThatAreNotMultiplesOfFourKeepOnlyTheirPixels) {
     // 5 x 3: two blocks side by side; the left one all red, the right one all blue.
-    std::vector<std::uint8_t> data = {0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0,
+    std::vector<std::uint8_t> data = {0x00, 0xF8, 0x1F, 0x00, 0,    0,    0,    0,
                                       0x00, 0xF8, 0x1F, 0x00, 0x55, 0x55, 0x55, 0x55};
     const auto image = readDds(ddsFile(5, 3, compressedFormat("DXT1"), data));
     ASSERT_TRUE(image.has_value());

@@ -17,7 +17,9 @@ std::vector<std::uint8_t> withLe32(std::vector<std::uint8_t> file, std::size_t o
     return file;
 }
 
-std::vector<std::uint8_t> validFile() { return ddsFile(2, 2, kArgb, std::vector<std::uint8_t>(16, 0x7F)); }
+std::vector<std::uint8_t> validFile() {
+    return ddsFile(2, 2, kArgb, std::vector<std::uint8_t>(16, 0x7F));
+}
 
 struct HostileCase {
     std::string name;
@@ -41,16 +43,25 @@ std::vector<HostileCase> hostileCases() {
         {"pixels one byte short", ddsFile(2, 2, kArgb, std::vector<std::uint8_t>(15))},
         {"24-bit pixels one byte short",
          ddsFile(3, 3, {kDdsRgb, 0, 24, 0xFF0000, 0xFF00, 0xFF, 0}, std::vector<std::uint8_t>(26))},
-        {"DXT1 block one byte short", ddsFile(4, 4, compressedFormat("DXT1"), std::vector<std::uint8_t>(7))},
-        {"DXT3 second block missing", ddsFile(8, 4, compressedFormat("DXT3"), std::vector<std::uint8_t>(16))},
-        {"DXT5 one byte short", ddsFile(5, 5, compressedFormat("DXT5"), std::vector<std::uint8_t>(63))},
-        {"huge DXT1 with one block", ddsFile(kMaxDdsDimension, kMaxDdsDimension, compressedFormat("DXT1"),
-                                             std::vector<std::uint8_t>(8))},
-        {"unknown four-character code", ddsFile(4, 4, compressedFormat("ATI2"), std::vector<std::uint8_t>(16))},
-        {"8 bits per pixel", ddsFile(2, 2, {kDdsRgb, 0, 8, 0xE0, 0x1C, 0x03, 0}, std::vector<std::uint8_t>(4))},
-        {"12 bits per pixel", ddsFile(2, 2, {kDdsRgb, 0, 12, 0xF00, 0xF0, 0xF, 0}, std::vector<std::uint8_t>(8))},
-        {"no bits per pixel", ddsFile(2, 2, {kDdsRgb, 0, 0, 0, 0, 0, 0}, std::vector<std::uint8_t>(16))},
-        {"neither RGB nor compressed", ddsFile(2, 2, {0x20000, 0, 8, 0xFF, 0, 0, 0}, std::vector<std::uint8_t>(4))},
+        {"DXT1 block one byte short",
+         ddsFile(4, 4, compressedFormat("DXT1"), std::vector<std::uint8_t>(7))},
+        {"DXT3 second block missing",
+         ddsFile(8, 4, compressedFormat("DXT3"), std::vector<std::uint8_t>(16))},
+        {"DXT5 one byte short",
+         ddsFile(5, 5, compressedFormat("DXT5"), std::vector<std::uint8_t>(63))},
+        {"huge DXT1 with one block",
+         ddsFile(kMaxDdsDimension, kMaxDdsDimension, compressedFormat("DXT1"),
+                 std::vector<std::uint8_t>(8))},
+        {"unknown four-character code",
+         ddsFile(4, 4, compressedFormat("ATI2"), std::vector<std::uint8_t>(16))},
+        {"8 bits per pixel",
+         ddsFile(2, 2, {kDdsRgb, 0, 8, 0xE0, 0x1C, 0x03, 0}, std::vector<std::uint8_t>(4))},
+        {"12 bits per pixel",
+         ddsFile(2, 2, {kDdsRgb, 0, 12, 0xF00, 0xF0, 0xF, 0}, std::vector<std::uint8_t>(8))},
+        {"no bits per pixel",
+         ddsFile(2, 2, {kDdsRgb, 0, 0, 0, 0, 0, 0}, std::vector<std::uint8_t>(16))},
+        {"neither RGB nor compressed",
+         ddsFile(2, 2, {0x20000, 0, 8, 0xFF, 0, 0, 0}, std::vector<std::uint8_t>(4))},
     };
 }
 
@@ -66,12 +77,14 @@ TEST(DdsReaderHostile, EveryTruncationOfAValidFileIsRefused) {
     const std::vector<std::uint8_t> formats[] = {
         validFile(),
         ddsFile(5, 6, compressedFormat("DXT5"), std::vector<std::uint8_t>(64, 0xA5)),
-        ddsFile(3, 2, {kDdsRgb, 0, 24, 0xFF0000, 0xFF00, 0xFF, 0}, std::vector<std::uint8_t>(18, 1)),
+        ddsFile(3, 2, {kDdsRgb, 0, 24, 0xFF0000, 0xFF00, 0xFF, 0},
+                std::vector<std::uint8_t>(18, 1)),
     };
     for (const auto& file : formats) {
         ASSERT_TRUE(readDds(file).has_value());
         for (std::size_t length = 0; length < file.size(); ++length) {
-            const std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
+            const std::vector<std::uint8_t> cut(file.begin(),
+                                                file.begin() + static_cast<std::ptrdiff_t>(length));
             EXPECT_FALSE(readDds(cut).has_value()) << "length " << length;
         }
     }

@@ -39,7 +39,8 @@ std::uint32_t expand(std::uint32_t value, std::uint32_t mask) {
 // Encodes the source pixel with the format's masks; returns the pixel value and the ARGB the
 // reader must give back (each channel reduced to its width and expanded again).
 std::pair<std::uint32_t, std::uint32_t> encode(std::uint32_t argb, const UncompressedCase& c) {
-    const std::uint32_t channels[4] = {(argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24};
+    const std::uint32_t channels[4] = {(argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF,
+                                       argb >> 24};
     const std::uint32_t masks[4] = {c.format.redMask, c.format.greenMask, c.format.blueMask,
                                     c.hasAlpha ? c.format.alphaMask : 0};
     std::uint32_t pixel = 0;
@@ -104,7 +105,8 @@ TEST(DdsReaderUncompressed, ReadsOnlyTheTopLevelWhenMipLevelsFollow) {
 
 TEST(DdsReaderUncompressed, SixteenBitChannelsExpandToFullRange) {
     const DdsFormat r5g6b5{kDdsRgb, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
-    const auto image = readDds(ddsFile(4, 1, r5g6b5, {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0x10, 0x84}));
+    const auto image =
+        readDds(ddsFile(4, 1, r5g6b5, {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0x10, 0x84}));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->pixels,
               (std::vector<std::uint32_t>{0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF848284u}));

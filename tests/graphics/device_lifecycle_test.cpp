@@ -22,15 +22,30 @@ TEST(PresentChoice, WindowedOrFullScreenWithOrWithoutTheSwitch) {
         PresentChoice expected;
     };
     const Case cases[] = {
-        {"windowed: desktop format, default rate", 0, 1, false,
+        {"windowed: desktop format, default rate",
+         0,
+         1,
+         false,
          {true, BackBufferFormat::Desktop, 640, 480, 0}},
-        {"windowed never asks for a rate, even if told of a switch", 0, 0, true,
+        {"windowed never asks for a rate, even if told of a switch",
+         0,
+         0,
+         true,
          {true, BackBufferFormat::Desktop, 640, 480, 0}},
-        {"full screen without the switch: default rate", 1, 1, false,
+        {"full screen without the switch: default rate",
+         1,
+         1,
+         false,
          {false, BackBufferFormat::X8R8G8B8, 640, 480, 0}},
-        {"full screen with the switch: 60 Hz", 1, 1, true,
+        {"full screen with the switch: 60 Hz",
+         1,
+         1,
+         true,
          {false, BackBufferFormat::X8R8G8B8, 640, 480, 60}},
-        {"bit 0 in full screen: 16-bit colour", 1, 0, true,
+        {"bit 0 in full screen: 16-bit colour",
+         1,
+         0,
+         true,
          {false, BackBufferFormat::R5G6B5, 640, 480, 60}},
     };
     for (const Case& c : cases) {
@@ -68,12 +83,15 @@ public:
         }
         return false;
     }
-    void switchRefreshRate(std::int32_t hertz) override { calls.push_back("switch " + std::to_string(hertz)); }
+    void switchRefreshRate(std::int32_t hertz) override {
+        calls.push_back("switch " + std::to_string(hertz));
+    }
     bool createDevice(const PresentChoice& choice, const DeviceRequest& request) override {
         presentChoice = choice;
-        calls.push_back(std::string("device ") +
-                        (request.type == DeviceType::Hardware ? "hardware" : "reference") + "/" +
-                        (request.processing == VertexProcessing::Hardware ? "hardware" : "software"));
+        calls.push_back(
+            std::string("device ") +
+            (request.type == DeviceType::Hardware ? "hardware" : "reference") + "/" +
+            (request.processing == VertexProcessing::Hardware ? "hardware" : "software"));
         return device;
     }
     bool passesCreationCheck() override {
@@ -112,37 +130,72 @@ struct StartCase {
 
 TEST(DeviceLifecycle, StartUpCodesAndTheRefreshSwitchWithItsUndoing) {
     const StartCase cases[] = {
-        {"windowed never touches the refresh rate", settingsWith(0, 1, 1), [](RecordingPlatform&) {}, 0,
-         {"create Direct3D", "device hardware/hardware", "check", "fonts"}, {}},
-        {"full screen without vsyncWait does not switch", settingsWith(1, 0, 0), [](RecordingPlatform&) {}, 0,
-         {"create Direct3D", "device hardware/software", "check", "fonts"}, {}},
-        {"full screen with vsyncWait switches and teardown switches back", settingsWith(1, 1, 1),
-         [](RecordingPlatform&) {}, 0,
-         {"create Direct3D", "read rate", "test 60", "switch 60", "device hardware/hardware", "check", "fonts"},
+        {"windowed never touches the refresh rate",
+         settingsWith(0, 1, 1),
+         [](RecordingPlatform&) {},
+         0,
+         {"create Direct3D", "device hardware/hardware", "check", "fonts"},
+         {}},
+        {"full screen without vsyncWait does not switch",
+         settingsWith(1, 0, 0),
+         [](RecordingPlatform&) {},
+         0,
+         {"create Direct3D", "device hardware/software", "check", "fonts"},
+         {}},
+        {"full screen with vsyncWait switches and teardown switches back",
+         settingsWith(1, 1, 1),
+         [](RecordingPlatform&) {},
+         0,
+         {"create Direct3D", "read rate", "test 60", "switch 60", "device hardware/hardware",
+          "check", "fonts"},
          {"test 75", "switch 75"}},
-        {"no Direct3D is code 1 and nothing else", settingsWith(1, 1, 1),
-         [](RecordingPlatform& p) { p.direct3D = false; }, 1, {"create Direct3D"}, {}},
-        {"a display refusing 60 Hz is code 4, unchanged", settingsWith(1, 1, 1),
-         [](RecordingPlatform& p) { p.acceptedRates = {75}; }, 4, {"create Direct3D", "read rate", "test 60"}, {}},
-        {"no device is code 2 with the rate restored at once", settingsWith(1, 1, 2),
-         [](RecordingPlatform& p) { p.device = false; }, 2,
-         {"create Direct3D", "read rate", "test 60", "switch 60", "device reference/software", "test 75", "switch 75"},
+        {"no Direct3D is code 1 and nothing else",
+         settingsWith(1, 1, 1),
+         [](RecordingPlatform& p) { p.direct3D = false; },
+         1,
+         {"create Direct3D"},
          {}},
-        {"a failed creation check is code 3 with the rate restored", settingsWith(1, 1, 1),
-         [](RecordingPlatform& p) { p.check = false; }, 3,
-         {"create Direct3D", "read rate", "test 60", "switch 60", "device hardware/hardware", "check", "test 75",
-          "switch 75"},
+        {"a display refusing 60 Hz is code 4, unchanged",
+         settingsWith(1, 1, 1),
+         [](RecordingPlatform& p) { p.acceptedRates = {75}; },
+         4,
+         {"create Direct3D", "read rate", "test 60"},
          {}},
-        {"hardTL 3 names no device: code 3, not 2", settingsWith(0, 0, 3), [](RecordingPlatform&) {}, 3,
-         {"create Direct3D"}, {}},
-        {"negative hardTL likewise, after undoing the switch", settingsWith(1, 1, -1), [](RecordingPlatform&) {}, 3,
-         {"create Direct3D", "read rate", "test 60", "switch 60", "test 75", "switch 75"}, {}},
-        {"a previous rate the display refuses is left alone", settingsWith(1, 1, 1),
+        {"no device is code 2 with the rate restored at once",
+         settingsWith(1, 1, 2),
+         [](RecordingPlatform& p) { p.device = false; },
+         2,
+         {"create Direct3D", "read rate", "test 60", "switch 60", "device reference/software",
+          "test 75", "switch 75"},
+         {}},
+        {"a failed creation check is code 3 with the rate restored",
+         settingsWith(1, 1, 1),
+         [](RecordingPlatform& p) { p.check = false; },
+         3,
+         {"create Direct3D", "read rate", "test 60", "switch 60", "device hardware/hardware",
+          "check", "test 75", "switch 75"},
+         {}},
+        {"hardTL 3 names no device: code 3, not 2",
+         settingsWith(0, 0, 3),
+         [](RecordingPlatform&) {},
+         3,
+         {"create Direct3D"},
+         {}},
+        {"negative hardTL likewise, after undoing the switch",
+         settingsWith(1, 1, -1),
+         [](RecordingPlatform&) {},
+         3,
+         {"create Direct3D", "read rate", "test 60", "switch 60", "test 75", "switch 75"},
+         {}},
+        {"a previous rate the display refuses is left alone",
+         settingsWith(1, 1, 1),
          [](RecordingPlatform& p) {
              p.rate = 0;
              p.acceptedRates = {60};
          },
-         0, {"create Direct3D", "read rate", "test 60", "switch 60", "device hardware/hardware", "check", "fonts"},
+         0,
+         {"create Direct3D", "read rate", "test 60", "switch 60", "device hardware/hardware",
+          "check", "fonts"},
          {"test 0"}},
     };
     for (const StartCase& c : cases) {
@@ -169,7 +222,8 @@ TEST(DeviceLifecycle, SettingsKeepTheCallersValuesAndTheRateFoundBeforeTheSwitch
     EXPECT_TRUE(switched.refreshSwitched());
 
     ASSERT_TRUE(platform.presentChoice);
-    EXPECT_EQ(platform.presentChoice->refreshRateHz, 60u) << "the device is asked for the switched rate";
+    EXPECT_EQ(platform.presentChoice->refreshRateHz, 60u)
+        << "the device is asked for the switched rate";
 
     DeviceLifecycle unswitched(platform);
     ASSERT_EQ(unswitched.initialize(settingsWith(1, 0, 1)), 0);
@@ -177,7 +231,8 @@ TEST(DeviceLifecycle, SettingsKeepTheCallersValuesAndTheRateFoundBeforeTheSwitch
 
     DeviceLifecycle windowed(platform);
     ASSERT_EQ(windowed.initialize(settingsWith(0, 1, 1)), 0);
-    EXPECT_EQ(windowed.settings(), settingsWith(0, 1, 1));  // the caller's rate is never read or replaced
+    EXPECT_EQ(windowed.settings(),
+              settingsWith(0, 1, 1));  // the caller's rate is never read or replaced
     EXPECT_FALSE(windowed.refreshSwitched());
 }
 
@@ -205,13 +260,25 @@ TEST(DeviceLifecycle, EachFailedPresentTriesOneResetAndAResetBringsBackAnApplied
     };
     const Case cases[] = {
         {"presents that succeed do nothing more", true, {true, true}, true, {"present", "present"}},
-        {"a lost device is reset once per frame until a present succeeds", false, {false, false, true}, false,
+        {"a lost device is reset once per frame until a present succeeds",
+         false,
+         {false, false, true},
+         false,
          {"present", "reset", "present", "reset", "present"}},
-        {"a successful reset reapplies the preset", true, {false, true}, true,
+        {"a successful reset reapplies the preset",
+         true,
+         {false, true},
+         true,
          {"present", "reset", "preset", "present"}},
-        {"before the first game there is no preset to bring back", false, {false, true}, true,
+        {"before the first game there is no preset to bring back",
+         false,
+         {false, true},
+         true,
          {"present", "reset", "present"}},
-        {"a failed reset applies no preset", true, {false, false, true}, false,
+        {"a failed reset applies no preset",
+         true,
+         {false, false, true},
+         false,
          {"present", "reset", "present", "reset", "present"}},
     };
     for (const Case& c : cases) {

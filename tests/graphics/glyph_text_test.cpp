@@ -22,10 +22,10 @@ TEST(GlyphCache, CellsArePackedInRowsWithAGapAndRefusedWhenFull) {
     const Step steps[] = {
         {'a', 8, AtlasRect{0, 0, 8, 16}},
         {'b', 8, AtlasRect{9, 0, 8, 16}},
-        {'c', 8, AtlasRect{0, 17, 8, 16}},   // 18 + 8 > 20: next row
-        {'d', 11, AtlasRect{9, 17, 11, 16}}, // fills the row exactly
-        {'e', 1, std::nullopt},              // a third row does not fit
-        {'f', 21, std::nullopt},             // wider than the atlas
+        {'c', 8, AtlasRect{0, 17, 8, 16}},    // 18 + 8 > 20: next row
+        {'d', 11, AtlasRect{9, 17, 11, 16}},  // fills the row exactly
+        {'e', 1, std::nullopt},               // a third row does not fit
+        {'f', 21, std::nullopt},              // wider than the atlas
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(static_cast<char>(step.c));
@@ -136,7 +136,9 @@ TEST(TextLayout, GlyphsFollowTheirAdvancesAndAreRasterisedOnce) {
     glyphs.shapes['A'] = {7, 8};
     glyphs.shapes[0x8382] = {16, 16};  // a full-width character: two bytes, one font size
     std::vector<GlyphQuad> quads;
-    const std::string text = "A\x83\x82" "A";
+    const std::string text =
+        "A\x83\x82"
+        "A";
     EXPECT_EQ(layoutText(text, 10, 20, 16, cache, glyphs, quads), LayoutResult::Complete);
     const std::vector<GlyphQuad> expected = {
         {{10, 20, 17, 36}, {0, 0, 7, 16}},
@@ -166,14 +168,23 @@ TEST(TextLayout, GlyphsAreClippedToTheTextRectangle) {
     };
     // 'W' is 12 wide (more than half the font size), 'i' 4; at size 16 each byte allows 8.
     const Case cases[] = {
-        {"wide glyphs cut at the right edge, later ones never rasterised", "WXYZ", 16,
+        {"wide glyphs cut at the right edge, later ones never rasterised",
+         "WXYZ",
+         16,
          {{{0, 0, 12, 16}, {0, 0, 12, 16}},
           {{12, 0, 24, 16}, {13, 0, 12, 16}},
           {{24, 0, 32, 16}, {26, 0, 8, 16}}},
          3},
-        {"narrow glyphs all inside", "ii", 16,
-         {{{0, 0, 4, 16}, {0, 0, 4, 16}}, {{4, 0, 8, 16}, {0, 0, 4, 16}}}, 1},
-        {"cells taller than the font cut at the bottom", "i", 20, {{{0, 0, 4, 16}, {0, 0, 4, 16}}}, 1},
+        {"narrow glyphs all inside",
+         "ii",
+         16,
+         {{{0, 0, 4, 16}, {0, 0, 4, 16}}, {{4, 0, 8, 16}, {0, 0, 4, 16}}},
+         1},
+        {"cells taller than the font cut at the bottom",
+         "i",
+         20,
+         {{{0, 0, 4, 16}, {0, 0, 4, 16}}},
+         1},
         {"empty text draws and rasterises nothing", "", 16, {}, 0},
     };
     for (const Case& c : cases) {

@@ -52,7 +52,8 @@ std::vector<std::uint8_t> glyphA() {
 }
 
 TEST(BakedGlyphs, TheFileIsReadWholeOrNotAtAll) {
-    const std::vector<std::uint8_t> file = glyphFile(16, {{'A', 4, 6, glyphA()}, {0x82A0, 0, 16, {}}});
+    const std::vector<std::uint8_t> file =
+        glyphFile(16, {{'A', 4, 6, glyphA()}, {0x82A0, 0, 16, {}}});
     const auto glyphs = BakedGlyphs::parse(file);
     ASSERT_TRUE(glyphs);
     const BakedGlyph* a = glyphs->find(16, 'A');
@@ -65,7 +66,8 @@ TEST(BakedGlyphs, TheFileIsReadWholeOrNotAtAll) {
     EXPECT_EQ(glyphs->find(16, 'B'), nullptr);
 
     for (std::size_t length = 0; length < file.size(); ++length) {
-        const std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
+        const std::vector<std::uint8_t> cut(file.begin(),
+                                            file.begin() + static_cast<std::ptrdiff_t>(length));
         EXPECT_FALSE(BakedGlyphs::parse(cut)) << "cut to " << length << " bytes";
     }
     std::vector<std::uint8_t> longer = file;
@@ -105,20 +107,23 @@ TEST(BakedGlyphs, TheSourceFillsCellsAndAnswersTheInkBox) {
 // A 4x2 texture in a data folder of its own, texels 0xAARRGGBB.
 class ReferenceRendererTest : public testing::Test {
 protected:
-    static constexpr std::uint32_t kTexels[8] = {
-        0xFF102030u, 0xFF405060u, 0x80FF0000u, 0x00FFFFFFu,
-        0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu, 0xFF808080u};
+    static constexpr std::uint32_t kTexels[8] = {0xFF102030u, 0xFF405060u, 0x80FF0000u,
+                                                 0x00FFFFFFu, 0xFF00FF00u, 0xFF0000FFu,
+                                                 0xFFFFFFFFu, 0xFF808080u};
 
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("reference-renderer-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("reference-renderer-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
 
     void SetUp() override {
         std::filesystem::create_directories(root / "data");
         std::vector<std::uint8_t> data;
         for (const std::uint32_t texel : kTexels) appendLe32(data, texel);
-        const auto file = ddsFile(4, 2, {kDdsRgb | kDdsAlphaPixels, 0, 32, 0xFF0000u, 0xFF00u, 0xFFu, 0xFF000000u}, data);
+        const auto file = ddsFile(
+            4, 2, {kDdsRgb | kDdsAlphaPixels, 0, 32, 0xFF0000u, 0xFF00u, 0xFFu, 0xFF000000u}, data);
         std::ofstream(root / "data" / "t.dds", std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+            .write(reinterpret_cast<const char*>(file.data()),
+                   static_cast<std::streamsize>(file.size()));
     }
     void TearDown() override { std::filesystem::remove_all(root); }
 
@@ -132,7 +137,9 @@ protected:
         for (const int shift : {16, 8, 0}) {
             const float s = static_cast<float>((source >> shift) & 0xFF) / 255.0f;
             const float d = static_cast<float>((destination >> shift) & 0xFF) / 255.0f;
-            out |= static_cast<std::uint32_t>(std::lround((s * alpha + d * (1.0f - alpha)) * 255.0f)) << shift;
+            out |=
+                static_cast<std::uint32_t>(std::lround((s * alpha + d * (1.0f - alpha)) * 255.0f))
+                << shift;
         }
         return out;
     }

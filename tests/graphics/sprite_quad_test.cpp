@@ -10,7 +10,8 @@
 
 namespace {
 
-void expectVertex(const SpriteVertex& v, float x, float y, std::uint32_t colour, float u, float vv) {
+void expectVertex(const SpriteVertex& v, float x, float y, std::uint32_t colour, float u,
+                  float vv) {
     EXPECT_FLOAT_EQ(v.x, x);
     EXPECT_FLOAT_EQ(v.y, y);
     EXPECT_FLOAT_EQ(v.z, 0.0f);
@@ -49,7 +50,8 @@ TEST(SpriteQuad, ReversingOneAxisReversesTheWindingAndBothAxesKeepIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const float winding = windingOf(spriteQuad(0, 0, c.source, 64, 64, 0));
-        EXPECT_EQ(std::signbit(winding), c.sameWinding ? std::signbit(normal) : !std::signbit(normal));
+        EXPECT_EQ(std::signbit(winding),
+                  c.sameWinding ? std::signbit(normal) : !std::signbit(normal));
     }
 }
 
@@ -71,14 +73,15 @@ TEST(SpriteQuad, OnPixelCentresEveryCoveredPixelSamplesTheCentreOfItsOwnTexel) {
                           {-5, 7, {3, 1, 10, 9}, 48, 80},
                           {600, 440, {16, 0, 48, 32}, 256, 256}};
     for (const Case& c : cases) {
-        const SpriteQuad quad = onPixelCentres(spriteQuad(c.x, c.y, c.source, c.width, c.height, 0));
+        const SpriteQuad quad =
+            onPixelCentres(spriteQuad(c.x, c.y, c.source, c.width, c.height, 0));
         EXPECT_FLOAT_EQ(quad[0].x, static_cast<float>(c.x) - 0.5f);
         EXPECT_FLOAT_EQ(quad[2].y, static_cast<float>(c.y + c.source.bottom - c.source.top) - 0.5f);
         for (std::int32_t j = 0; j < c.source.bottom - c.source.top; ++j) {
             for (std::int32_t i = 0; i < c.source.right - c.source.left; ++i) {
                 // Direct3D's pixel centres lie on whole coordinates.
-                const auto [u, v] = texelAt(quad, static_cast<float>(c.x + i), static_cast<float>(c.y + j),
-                                            c.width, c.height);
+                const auto [u, v] = texelAt(quad, static_cast<float>(c.x + i),
+                                            static_cast<float>(c.y + j), c.width, c.height);
                 ASSERT_NEAR(u, static_cast<float>(c.source.left + i) + 0.5f, 1e-3) << i << "," << j;
                 ASSERT_NEAR(v, static_cast<float>(c.source.top + j) + 0.5f, 1e-3) << i << "," << j;
             }

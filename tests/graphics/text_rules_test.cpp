@@ -12,7 +12,7 @@ namespace {
 
 TEST(TextRules, FiveSizesAreThemselvesAndAnythingElseIsSixteen) {
     const std::pair<std::int32_t, FontChoice> cases[] = {
-        {8, {0, 8}},   {16, {1, 16}}, {24, {2, 24}}, {32, {3, 32}}, {64, {4, 64}},
+        {8, {0, 8}},   {16, {1, 16}}, {24, {2, 24}},  {32, {3, 32}}, {64, {4, 64}},
         {20, {1, 16}}, {0, {1, 16}},  {-16, {1, 16}}, {65, {1, 16}}, {128, {1, 16}},
     };
     for (const auto& [requested, expected] : cases) {
@@ -62,7 +62,8 @@ TEST(Cp932Characters, LeadBytesTakeTheirTrailByte) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Cp932Char> chars;
-        for (std::size_t position = 0; position < c.text.size();) chars.push_back(nextCp932Char(c.text, position));
+        for (std::size_t position = 0; position < c.text.size();)
+            chars.push_back(nextCp932Char(c.text, position));
         EXPECT_EQ(chars, c.expected);
         std::string back;
         for (const Cp932Char ch : chars) {
@@ -79,8 +80,12 @@ TEST(RegistryDecimal, LeadingDigitsOfAnUnterminatedText) {
         std::size_t length;  // how much of the text the registry handed over
         std::int32_t expected;
     };
-    const Case cases[] = {{"75", 2, 75},        {"60 Hz", 5, 60},   {"", 0, 0},
-                          {"x1", 2, 0},         {"6099", 2, 60},    {"0072", 4, 72},
+    const Case cases[] = {{"75", 2, 75},
+                          {"60 Hz", 5, 60},
+                          {"", 0, 0},
+                          {"x1", 2, 0},
+                          {"6099", 2, 60},
+                          {"0072", 4, 72},
                           {"99999999999", 11, INT32_MAX}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

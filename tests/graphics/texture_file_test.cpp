@@ -15,8 +15,10 @@ namespace {
 
 const DdsFormat kArgb{kDdsRgb | kDdsAlphaPixels, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000};
 
-std::vector<std::uint8_t> argbFile(std::uint32_t width, std::uint32_t height, std::uint8_t value = 0x7F) {
-    return ddsFile(width, height, kArgb, std::vector<std::uint8_t>(std::size_t{width} * height * 4, value));
+std::vector<std::uint8_t> argbFile(std::uint32_t width, std::uint32_t height,
+                                   std::uint8_t value = 0x7F) {
+    return ddsFile(width, height, kArgb,
+                   std::vector<std::uint8_t>(std::size_t{width} * height * 4, value));
 }
 
 // A device of 2048 texels a side that takes any shape.
@@ -31,14 +33,17 @@ TEST(TextureFile, SizesTheDeviceOrTheCapRefuseAreFailedLoadsThatAllocateNothingO
     // Each file carries every byte of its image, so only the size check can refuse it early.
     const Case cases[] = {
         {"wider than the device", argbFile(512, 2), {false, false, 256, 256}},
-        {"taller than the device once rounded to a power of two", argbFile(2, 300), {true, false, 512, 256}},
+        {"taller than the device once rounded to a power of two",
+         argbFile(2, 300),
+         {true, false, 512, 256}},
         {"a thin image a square-only device would make huge",
          ddsFile(kMaxDdsDimension, 4, compressedFormat("DXT1"),
                  std::vector<std::uint8_t>(kMaxDdsDimension / 4 * 8, 0)),
          {false, true, 65536, 65536}},
         {"beyond the cap on a device that claims no limit",
          ddsFile(kMaxDdsDimension, kMaxDdsDimension / 2, compressedFormat("DXT1"),
-                 std::vector<std::uint8_t>(std::size_t{kMaxDdsDimension} * kMaxDdsDimension / 2 / 2, 0)),
+                 std::vector<std::uint8_t>(std::size_t{kMaxDdsDimension} * kMaxDdsDimension / 2 / 2,
+                                           0)),
          {false, false, 65536, 65536}},
     };
     for (const Case& c : cases) {
@@ -104,7 +109,8 @@ TEST(TextureFile, FilesAreReadNoFurtherThanTheImageAndRefusedByTheirHeader) {
     tailed.resize(tailed.size() + 4'000'000, 0xAB);
     dir.write("tailed.dds", std::string(tailed.begin(), tailed.end()));
     // A header that claims the largest image over a few bytes of data.
-    const std::vector<std::uint8_t> claims = ddsFile(kMaxDdsDimension, kMaxDdsDimension, kArgb, {1, 2, 3, 4});
+    const std::vector<std::uint8_t> claims =
+        ddsFile(kMaxDdsDimension, kMaxDdsDimension, kArgb, {1, 2, 3, 4});
     dir.write("claims.dds", std::string(claims.begin(), claims.end()));
     const std::vector<std::uint8_t> cut = argbFile(16, 16);
     dir.write("cut.dds", std::string(cut.begin(), cut.end() - 1));

@@ -26,7 +26,8 @@ TEST(TextureLayout, SizeIsTheImageEnlargedAsTheDeviceDemands) {
         {"square takes the longer side", 48, 80, square, TextureSize{128, 128}},
         {"one pixel", 1, 1, powers, TextureSize{1, 1}},
         {"just over a power of two doubles", 257, 3, powers, TextureSize{512, 4}},
-        {"enlarged past the device's width", 2049, 16, TextureRules{true, false, 2048, 2048}, std::nullopt},
+        {"enlarged past the device's width", 2049, 16, TextureRules{true, false, 2048, 2048},
+         std::nullopt},
         {"past the device's height", 16, 300, TextureRules{false, false, 4096, 256}, std::nullopt},
         {"an empty image", 0, 16, any, std::nullopt},
     };
@@ -37,13 +38,12 @@ TEST(TextureLayout, SizeIsTheImageEnlargedAsTheDeviceDemands) {
 }
 
 TEST(TextureLayout, ImageSitsTopLeftWithTransparentBlackAround) {
-    DdsImage image{3, 2, {0xFF000001u, 0xFF000002u, 0x80000003u, 0xFF000004u, 0x00FFFFFFu, 0xFF000006u}};
+    DdsImage image{
+        3, 2, {0xFF000001u, 0xFF000002u, 0x80000003u, 0xFF000004u, 0x00FFFFFFu, 0xFF000006u}};
     const std::vector<std::uint32_t> texels = placeImage(image, {4, 4});
     const std::vector<std::uint32_t> expected = {
-        0xFF000001u, 0xFF000002u, 0x80000003u, 0,
-        0xFF000004u, 0x00FFFFFFu, 0xFF000006u, 0,
-        0,           0,           0,           0,
-        0,           0,           0,           0,
+        0xFF000001u, 0xFF000002u, 0x80000003u, 0, 0xFF000004u, 0x00FFFFFFu, 0xFF000006u, 0,
+        0,           0,           0,           0, 0,           0,           0,           0,
     };
     EXPECT_EQ(texels, expected);
     EXPECT_EQ(placeImage(image, {3, 2}), image.pixels);

@@ -16,10 +16,9 @@ namespace {
 
 // Styles and ids as Windows defines them.
 constexpr std::uint32_t WS_POPUP = 0x80000000, WS_CHILD = 0x40000000, WS_VISIBLE = 0x10000000,
-                        WS_CAPTION = 0x00C00000, WS_BORDER = 0x00800000,
-                        WS_SYSMENU = 0x00080000, WS_GROUP = 0x00020000,
-                        WS_TABSTOP = 0x00010000, DS_MODALFRAME = 0x80, DS_SETFONT = 0x40,
-                        BS_PUSHBUTTON = 0, BS_DEFPUSHBUTTON = 1, SS_LEFT = 0,
+                        WS_CAPTION = 0x00C00000, WS_BORDER = 0x00800000, WS_SYSMENU = 0x00080000,
+                        WS_GROUP = 0x00020000, WS_TABSTOP = 0x00010000, DS_MODALFRAME = 0x80,
+                        DS_SETFONT = 0x40, BS_PUSHBUTTON = 0, BS_DEFPUSHBUTTON = 1, SS_LEFT = 0,
                         ES_AUTOHSCROLL = 0x80;
 constexpr std::uint16_t kButtonClass = 0x80, kEditClass = 0x81, kStaticClass = 0x82;
 constexpr std::uint16_t kJapanese = 0x0411;
@@ -230,7 +229,10 @@ TEST_F(RanksendResources, HoldTheRankingDialogTemplateAsLaidOut) {
     const std::uint32_t edit = child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
     const std::uint32_t button = child | WS_TABSTOP | BS_PUSHBUTTON;
     const Item expected[] = {
-        {child | WS_TABSTOP | BS_DEFPUSHBUTTON, {109, 70, 34, 14}, 1, ordinal(kButtonClass),
+        {child | WS_TABSTOP | BS_DEFPUSHBUTTON,
+         {109, 70, 34, 14},
+         1,
+         ordinal(kButtonClass),
          utf16("送信")},
         {button, {144, 70, 33, 14}, 2, ordinal(kButtonClass), utf16("辞退")},
         {label, {14, 19, 15, 8}, 0xFFFF, ordinal(kStaticClass), utf16("名前")},
@@ -238,7 +240,10 @@ TEST_F(RanksendResources, HoldTheRankingDialogTemplateAsLaidOut) {
         {edit, {37, 15, 62, 14}, 1000, ordinal(kEditClass), u""},
         {edit, {37, 37, 136, 14}, 1001, ordinal(kEditClass), u""},
         {button, {8, 70, 55, 14}, 1002, ordinal(kButtonClass), utf16("ランキング表示")},
-        {label, {38, 56, 130, 8}, 0xFFFF, ordinal(kStaticClass),
+        {label,
+         {38, 56, 130, 8},
+         0xFFFF,
+         ordinal(kStaticClass),
          utf16("※コメントは全角３５文字程度でお願いします")},
     };
     ASSERT_EQ(dialog.items.size(), std::size(expected));

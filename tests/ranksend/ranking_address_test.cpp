@@ -73,8 +73,8 @@ TEST(MakeRankingRequest, PutsTheFiveFieldsInOrderWithNothingBetweenThem) {
 
 TEST(MakeRankingRequest, SendsTheCheckValueAsReadAndTheHighPartOfTheScore) {
     const std::uint32_t check = checkOf(3, 42, 99);
-    const RankingRequest request = makeRankingRequest(
-        kScript, "a", "b", "  3\r\n42\n99\r\n" + std::to_string(check) + "\r\n");
+    const RankingRequest request =
+        makeRankingRequest(kScript, "a", "b", "  3\r\n42\n99\r\n" + std::to_string(check) + "\r\n");
     ASSERT_EQ(request.outcome, RankingOutcome::Ready);
     EXPECT_EQ(request.address, std::string(kScript) + "?v2=a&v1=3000000042&v3=99&v4=" +
                                    std::to_string(check) + "&v5=b");
@@ -94,7 +94,8 @@ TEST(MakeRankingRequest, CutsTheNameAfter25BytesAndTheCommentAfter70) {
     EXPECT_EQ(nameField(addressFor(splitName, "x")), std::string(24, 'n') + "\x82");
     EXPECT_EQ(commentField(addressFor("x", splitComment)), std::string(69, 'c') + "\x82");
     // The cut counts bytes of the text, before escaping.
-    EXPECT_EQ(nameField(addressFor(std::string(30, '&'), "x")), percentEscaped(std::string(25, '&')));
+    EXPECT_EQ(nameField(addressFor(std::string(30, '&'), "x")),
+              percentEscaped(std::string(25, '&')));
 }
 
 TEST(MakeRankingRequest, SendsAFullWidthSpaceForAnEmptyComment) {
@@ -147,13 +148,19 @@ struct CountingInputs {
     std::vector<std::string> asked;
 
     RankingInputs inputs() {
-        return {[this] { asked.push_back("name"); return name; },
+        return {[this] {
+                    asked.push_back("name");
+                    return name;
+                },
                 [this] {
                     asked.push_back("score");
                     return verifyScoreFile(file ? std::optional<std::string_view>(*file)
                                                 : std::nullopt);
                 },
-                [this] { asked.push_back("comment"); return std::string("hi"); }};
+                [this] {
+                    asked.push_back("comment");
+                    return std::string("hi");
+                }};
     }
 };
 
@@ -197,11 +204,10 @@ TEST(BuildRankingAddress, FitsTheLongestRequestWholeIntoTheBuffer) {
 
     const std::string address = buildRankingAddress(script, text, text, score);
 
-    const std::string expected = script + "?v2=" + percentEscaped(text.substr(0, 25)) +
-                                 "&v1=42949672954294967295&v3=" +
-                                 std::to_string(score.record.maxChain) +
-                                 "&v4=" + std::to_string(score.check) + "&v5=" +
-                                 percentEscaped(text.substr(0, 70));
+    const std::string expected =
+        script + "?v2=" + percentEscaped(text.substr(0, 25)) +
+        "&v1=42949672954294967295&v3=" + std::to_string(score.record.maxChain) +
+        "&v4=" + std::to_string(score.check) + "&v5=" + percentEscaped(text.substr(0, 70));
     EXPECT_EQ(address, expected);
     EXPECT_EQ(address.size(), kAddressBufferBytes - 1);
 }

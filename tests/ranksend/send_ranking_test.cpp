@@ -34,8 +34,7 @@ TEST_F(SendRankingTest, OpensTheRequestAndReturnsZero) {
     EXPECT_EQ(sendRanking(platform_, scorePath_), 0);
 
     const std::string address = std::string(kRankingScriptAddress) + "?v2=Tom%26Jerry%3d1" +
-                                "&v1=500&v3=7&v4=" + std::to_string(checkOf(0, 500, 7)) +
-                                "&v5=hi";
+                                "&v1=500&v3=7&v4=" + std::to_string(checkOf(0, 500, 7)) + "&v5=hi";
     EXPECT_EQ(platform_.calls,
               (std::vector<std::string>{kReadName, kReadComment, "openAddress " + address}));
 }
@@ -58,10 +57,10 @@ TEST_F(SendRankingTest, OpensTheRequestInItsHandOffForm) {
 
         EXPECT_EQ(sendRanking(platform_, scorePath_), 0);
 
-        const std::string address = std::string(kRankingScriptAddress) + "?v2=" + c.expectedName +
-                                    "&v1=1000002345&v3=12&v4=" +
-                                    std::to_string(checkOf(1, 2345, 12)) + "&v5=" +
-                                    c.expectedComment;
+        const std::string address =
+            std::string(kRankingScriptAddress) + "?v2=" + c.expectedName +
+            "&v1=1000002345&v3=12&v4=" + std::to_string(checkOf(1, 2345, 12)) +
+            "&v5=" + c.expectedComment;
         EXPECT_EQ(platform_.calls,
                   (std::vector<std::string>{kReadName, kReadComment, "openAddress " + address}))
             << c.expectedName;

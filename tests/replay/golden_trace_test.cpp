@@ -46,6 +46,7 @@ TEST_P(GoldenTrace, MatchesTheExpectedCallsLineByLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, GoldenTrace,
-                         ::testing::Values("full_cycle", "hazard_death", "bell_chain", "level_rise"));
+                         ::testing::Values("full_cycle", "hazard_death", "bell_chain",
+                                           "level_rise"));
 
 }  // namespace

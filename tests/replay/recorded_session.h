@@ -17,11 +17,11 @@
 #include "temp_dir.h"
 
 struct PlayedGame {
-    scorefile::Replay replay;   // as the recorder recorded it
-    ScoreRecord record;         // the player's numbers at the game over
+    scorefile::Replay replay;  // as the recorder recorded it
+    ScoreRecord record;        // the player's numbers at the game over
     std::uint32_t level = 0;
-    std::uint32_t frames = 0;   // play frames
-    std::string calls;          // service calls from the start of play to the game over
+    std::uint32_t frames = 0;  // play frames
+    std::string calls;         // service calls from the start of play to the game over
 };
 
 class RecordedSession {

@@ -27,7 +27,8 @@ TEST(ReplayRecorder, ScoreRepProvesTheBestScoreOfScoreDatAfterEveryGame) {
     for (int game = 0; game < 12; ++game) {
         SCOPED_TRACE("game " + std::to_string(game));
         const PlayedGame played = session.playGame(input);
-        scores += " " + std::to_string(played.record.scoreLow) + "/" + std::to_string(played.record.maxChain);
+        scores += " " + std::to_string(played.record.scoreLow) + "/" +
+                  std::to_string(played.record.maxChain);
 
         // The merge of the game over, and whether this game now holds the record's score.
         ScoreRecord merged = best;

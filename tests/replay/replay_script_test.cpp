@@ -13,7 +13,8 @@ std::optional<ScriptError> parse(const std::string& text, ReplayScript& script) 
 
 TEST(ReplayScript, ReadsSeedButtonsCountsCommentsAndBlankLines) {
     ReplayScript script;
-    const auto error = parse("# a comment\n\nseed 4294967295\n- 3\nJL\nRJ 2 # held\n  L  1000000\n", script);
+    const auto error =
+        parse("# a comment\n\nseed 4294967295\n- 3\nJL\nRJ 2 # held\n  L  1000000\n", script);
     ASSERT_FALSE(error) << error->message;
     EXPECT_EQ(script.seed, 4294967295u);
     ASSERT_EQ(script.steps.size(), 4u);
@@ -35,17 +36,17 @@ TEST(ReplayScript, SeedDefaultsToOne) {
 
 TEST(ReplayScript, BadLinesAreReportedWithTheirNumber) {
     const std::pair<const char*, int> cases[] = {
-        {"- 1\nX\n", 2},                   // unknown letter
-        {"j\n", 1},                        // letters are upper case
-        {"L -1\n", 1},                     // not a number
-        {"L 0\n", 1},                      // out of range
+        {"- 1\nX\n", 2},  // unknown letter
+        {"j\n", 1},       // letters are upper case
+        {"L -1\n", 1},    // not a number
+        {"L 0\n", 1},     // out of range
         {"L 1000001\n", 1},
         {"L 12x\n", 1},
-        {"L 1 2\n", 1},                    // too many words
+        {"L 1 2\n", 1},  // too many words
         {"seed 4294967296\n", 1},
         {"seed\n", 1},
         {"seed -5\n", 1},
-        {"\n- 2\nseed 3\n", 3},            // seed after an input line
+        {"\n- 2\nseed 3\n", 3},  // seed after an input line
         {"L 99999999999999999999999\n", 1},
     };
     for (const auto& [text, line] : cases) {

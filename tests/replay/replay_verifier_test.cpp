@@ -53,9 +53,10 @@ const std::vector<PlayedGame>& playedGames() {
 // The game with the most points, so that bells, chains and scoring are in what is tested.
 const PlayedGame& bestGame() {
     const auto& games = playedGames();
-    return *std::max_element(games.begin(), games.end(), [](const PlayedGame& a, const PlayedGame& b) {
-        return a.record.scoreLow < b.record.scoreLow;
-    });
+    return *std::max_element(games.begin(), games.end(),
+                             [](const PlayedGame& a, const PlayedGame& b) {
+                                 return a.record.scoreLow < b.record.scoreLow;
+                             });
 }
 
 TEST(ReplayVerifier, EveryRecordedGameProvesExactlyItsRecord) {
@@ -173,8 +174,10 @@ TEST(ReplayVerifier, RefusesWhatIsNotAWholeGameUnderTheseRules) {
     const Case cases[] = {
         {"other rules", edited([](Replay& r) { ++r.rulesVersion; }), "rules version"},
         {"no frames", edited([](Replay& r) { r.runs.clear(); }), "frames"},
-        {"longer than the limit",
-         edited([](Replay& r) { r.runs.push_back({0, scorefile::kMaxReplayFrames}); }), "frames"},
+        {"longer than the limit", edited([](Replay& r) {
+             r.runs.push_back({0, scorefile::kMaxReplayFrames});
+         }),
+         "frames"},
         {"last frame missing", edited([](Replay& r) { --r.runs.back().frames; }), "still in play"},
         {"frames after the game over", edited([](Replay& r) { ++r.runs.back().frames; }),
          "game is over after"},

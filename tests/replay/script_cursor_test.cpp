@@ -17,7 +17,8 @@ TEST(ScriptCursor, GivesEachRunForItsCountThenNothing) {
     ScriptCursor cursor(script);
     std::vector<std::uint32_t> held;
     for (int i = 0; i < 9; ++i) held.push_back(cursor.next());
-    const std::vector<std::uint32_t> expected = {0x01, 0x01, 0x00, 0x12, 0x10, 0x10, 0x10, 0x00, 0x00};
+    const std::vector<std::uint32_t> expected = {0x01, 0x01, 0x00, 0x12, 0x10,
+                                                 0x10, 0x10, 0x00, 0x00};
     EXPECT_EQ(held, expected);
 
     const ReplayScript empty;

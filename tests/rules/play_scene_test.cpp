@@ -13,13 +13,17 @@ TEST_F(PlayScene, StartOfPlayLoadsEffectsAndMusicAndSetsUpTheFirstLevel) {
     game.level = 40;
     game.frameCounter = 17;
     game.step();
-    const std::vector<std::string> expected = {
-        "input.poll 0",          "sound.beginFrame",
-        "sound.load data\\crash16_c.wav", "sound.load data\\fall00.wav",
-        "sound.load data\\bell10.wav",    "sound.load data\\pyoro26.wav",
-        "music.load data\\bgm00.mid",     "music.play",
-        "gfx.applyRenderStates", "gfx.selectFont 16",
-        "pacer.wait 60"};
+    const std::vector<std::string> expected = {"input.poll 0",
+                                               "sound.beginFrame",
+                                               "sound.load data\\crash16_c.wav",
+                                               "sound.load data\\fall00.wav",
+                                               "sound.load data\\bell10.wav",
+                                               "sound.load data\\pyoro26.wav",
+                                               "music.load data\\bgm00.mid",
+                                               "music.play",
+                                               "gfx.applyRenderStates",
+                                               "gfx.selectFont 16",
+                                               "pacer.wait 60"};
     EXPECT_EQ(calls(), expected);
     EXPECT_EQ(game.scene, Scene::Play);
     EXPECT_EQ(game.level, 1);
@@ -109,8 +113,8 @@ TEST_F(PlayScene, HazardContactNeedsCellsCloserThanTwelvePixels) {
 }
 
 TEST_F(PlayScene, BellContactNeedsCellsCloserThanTwentyFivePixels) {
-    const ContactCase cases[] = {{24, 24, true}, {25, 0, false}, {0, 25, false},
-                                 {-24, -24, true}, {-25, 0, false}};
+    const ContactCase cases[] = {
+        {24, 24, true}, {25, 0, false}, {0, 25, false}, {-24, -24, true}, {-25, 0, false}};
     for (const ContactCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
         startGame();

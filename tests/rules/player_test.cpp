@@ -63,13 +63,10 @@ struct WalkCase {
 
 TEST_F(PlayerTest, WalksThreePixelsAFrameInsideTheField) {
     const WalkCase cases[] = {
-        {L, 100, false, 97, -1},
-        {R, 100, false, 103, 1},
+        {L, 100, false, 97, -1},     {R, 100, false, 103, 1},
         {L | R, 100, false, 103, 1},  // both held: right wins
-        {0, 100, false, 100, 0},
-        {L, 0, false, 0, -1},
-        {L, 2, false, 0, -1},
-        {R, 607, false, 608, 1},
+        {0, 100, false, 100, 0},     {L, 0, false, 0, -1},
+        {L, 2, false, 0, -1},        {R, 607, false, 608, 1},
         {0, 100, true, 99, 0},  // riding: drifts left with the platform
         {0, 0, true, 0, 0},     // but never out of the field
         {R, 100, true, 102, 1},
@@ -138,7 +135,8 @@ TEST_F(PlayerTest, HeldJumpDrainsAUnitEveryThirdFrameAndSoundsOncePerPress) {
 }
 
 TEST_F(PlayerTest, ReleasingTheButtonLosesARemnantBelowFourUnits) {
-    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 0}, {1, 0}, {3, 0}, {4, 4}, {12, 12}};
+    const std::pair<std::int32_t, std::int32_t> cases[] = {
+        {0, 0}, {1, 0}, {3, 0}, {4, 4}, {12, 12}};
     for (const auto& [gauge, after] : cases) {
         player.reset();
         player.gauge = gauge;
@@ -177,12 +175,9 @@ TEST_F(PlayerTest, AddScoreCapsEachAdditionAndCarriesIntoTheHighPart) {
         std::uint32_t low, high, points, expectedLow, expectedHigh;
     };
     const Case cases[] = {
-        {0, 0, 150000000, 100000000, 0},
-        {0, 0, 100000000, 100000000, 0},
-        {999999999, 0, 1, 0, 1},
-        {999999999, 7, 100000000, 99999999, 8},
-        {900000000, 0, 4294967295u, 0, 1},
-        {5, 0, 0, 5, 0},
+        {0, 0, 150000000, 100000000, 0},   {0, 0, 100000000, 100000000, 0},
+        {999999999, 0, 1, 0, 1},           {999999999, 7, 100000000, 99999999, 8},
+        {900000000, 0, 4294967295u, 0, 1}, {5, 0, 0, 5, 0},
     };
     for (const Case& c : cases) {
         player.scoreLow = c.low;

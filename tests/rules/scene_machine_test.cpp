@@ -20,8 +20,9 @@ TEST_F(SceneMachine, StartsInResourceLoadingWithEverythingZero) {
 
 TEST_F(SceneMachine, LoadResourcesLoadsBothTexturesRestartsThePacerAndSelectsTheTitle) {
     game.loadResources();
-    EXPECT_EQ(calls(), (std::vector<std::string>{"texture.load data\\Chara.dds 1",
-                                                 "texture.load data\\gauge.dds 1", "pacer.restart"}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"texture.load data\\Chara.dds 1",
+                                        "texture.load data\\gauge.dds 1", "pacer.restart"}));
     EXPECT_EQ(game.scene, Scene::Title);
     // The first step after start-up is the title: no second load.
     game.step();
@@ -57,7 +58,8 @@ TEST_F(SceneMachine, AnUnknownSceneOnlyPollsOpensTheSoundFrameAndWaits) {
     for (std::int32_t value : {3, 4, 6, 11, -1}) {
         game.scene = static_cast<Scene>(value);
         game.step();
-        EXPECT_EQ(calls(), (std::vector<std::string>{"input.poll 0", "sound.beginFrame", "pacer.wait 60"}));
+        EXPECT_EQ(calls(),
+                  (std::vector<std::string>{"input.poll 0", "sound.beginFrame", "pacer.wait 60"}));
     }
 }
 

@@ -37,7 +37,8 @@ TEST_F(TitleScene, FirstStepReadsTheRecordAndDrawsOnceLaterStepsDrawNothing) {
     EXPECT_EQ(calls(), expected);
     EXPECT_EQ(game.best, stored);
     game.step();
-    EXPECT_EQ(calls(), (std::vector<std::string>{"input.poll 0", "sound.beginFrame", "pacer.wait 60"}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"input.poll 0", "sound.beginFrame", "pacer.wait 60"}));
 }
 
 TEST_F(TitleScene, StartsAGameOnlyAfterAReleaseAndANewPress) {
@@ -132,10 +133,10 @@ TEST_F(GameOverScene, MergeTakesTheBetterScoreAndTheLongerChainIndependently) {
         return r;
     };
     const Case cases[] = {
-        {make(0, 1000, 5), 0, 500, 9, make(0, 1000, 9)},    // lower score, longer chain
-        {make(0, 1000, 5), 0, 1001, 2, make(0, 1001, 5)},   // same high part, higher low part
-        {make(0, 1000, 5), 0, 1000, 5, make(0, 1000, 5)},   // equal: nothing changes
-        {make(1, 0, 5), 0, 999999999, 5, make(1, 0, 5)},    // the high part decides first
+        {make(0, 1000, 5), 0, 500, 9, make(0, 1000, 9)},   // lower score, longer chain
+        {make(0, 1000, 5), 0, 1001, 2, make(0, 1001, 5)},  // same high part, higher low part
+        {make(0, 1000, 5), 0, 1000, 5, make(0, 1000, 5)},  // equal: nothing changes
+        {make(1, 0, 5), 0, 999999999, 5, make(1, 0, 5)},   // the high part decides first
         {make(1, 5, 5), 2, 0, 0, make(2, 0, 5)},
     };
     for (const Case& c : cases) {

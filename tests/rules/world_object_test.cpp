@@ -146,7 +146,8 @@ TEST(WorldObjectRespawn, BottomRespawnLandsOnTheGridAboveTheField) {
 TEST(WorldObjectRespawn, BlocksComeBackAsHazardsUpToTheLevelIndex) {
     for (std::int32_t level : {1, 5, 23}) {
         WorldList blocks;
-        for (int i = 0; i < 24; ++i) blocks.push_back(GameFixture::object(ObjectKind::Platform, -40, 0));
+        for (int i = 0; i < 24; ++i)
+            blocks.push_back(GameFixture::object(ObjectKind::Platform, -40, 0));
         Random random;
         respawnBlocks(blocks, level, random);
         for (std::int32_t i = 0; i < 24; ++i) {

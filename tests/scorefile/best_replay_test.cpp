@@ -74,8 +74,9 @@ TEST(BestReplay, KeptOnlyForTheGameThatHoldsANewBestScore) {
         dir.write("score.rep", scorefile::encodeReplay(old));
         const Replay game = gameWith(c.game, 40);
 
-        EXPECT_EQ(scorefile::keepBestReplay(scorePath, c.before, game, scorefile::systemFileLayer()),
-                  c.expected);
+        EXPECT_EQ(
+            scorefile::keepBestReplay(scorePath, c.before, game, scorefile::systemFileLayer()),
+            c.expected);
         EXPECT_EQ(dir.read("score.rep"),
                   scorefile::encodeReplay(c.expected == KeepResult::Written ? game : old));
         EXPECT_EQ(dir.read("score.dat"), scoreBytes);
@@ -85,9 +86,10 @@ TEST(BestReplay, KeptOnlyForTheGameThatHoldsANewBestScore) {
 TEST(BestReplay, ADamagedScoreFileKeepsNoReplay) {
     TempDir dir;
     dir.write("score.dat", "0\r\n90\r\n9\r\n12345");
-    EXPECT_EQ(scorefile::keepBestReplay(dir.file("score.dat"), {}, gameWith(makeScoreRecord(0, 90, 9), 5),
-                                        scorefile::systemFileLayer()),
-              KeepResult::NotBest);
+    EXPECT_EQ(
+        scorefile::keepBestReplay(dir.file("score.dat"), {}, gameWith(makeScoreRecord(0, 90, 9), 5),
+                                  scorefile::systemFileLayer()),
+        KeepResult::NotBest);
     EXPECT_FALSE(std::filesystem::exists(dir.file("score.rep")));
 }
 
@@ -110,8 +112,8 @@ TEST(BestReplay, EveryStepFailingInTurnLeavesScoreDatAndAWholeReplay) {
                       KeepResult::Written);
             steps = files.steps();
         }
-        const std::vector<std::string> expectedSteps = {"readAll", "create", "writeAt", "flush",
-                                                        "close",   "replace"};
+        const std::vector<std::string> expectedSteps = {"readAll", "create", "writeAt",
+                                                        "flush",   "close",  "replace"};
         ASSERT_EQ(steps, expectedSteps);
         for (std::size_t index = 0; index < steps.size(); ++index) {
             for (const Fault fault : kFaults) {
@@ -147,8 +149,9 @@ TEST(BestReplay, EveryStepFailingInTurnLeavesScoreDatAndAWholeReplay) {
                         scorefile::temporaryPathFor(dir.file("score.rep"))));
                 }
                 // Whatever was left behind, the next keep succeeds.
-                EXPECT_EQ(scorefile::keepBestReplay(scorePath, {}, game, scorefile::systemFileLayer()),
-                          KeepResult::Written);
+                EXPECT_EQ(
+                    scorefile::keepBestReplay(scorePath, {}, game, scorefile::systemFileLayer()),
+                    KeepResult::Written);
                 EXPECT_EQ(dir.read("score.rep"), newBytes);
             }
         }

@@ -27,7 +27,7 @@ Replay sampleReplay() {
     r.record.scoreLow = 345678901;
     r.record.maxChain = 250;
     r.level = 99;
-    r.runs = {{0, 5}, {rb::kJump, 16}, {rb::kLeft | rb::kJump, 17}, {rb::kRight, 300},
+    r.runs = {{0, 5},     {rb::kJump, 16}, {rb::kLeft | rb::kJump, 17}, {rb::kRight, 300},
               {0, 70000}, {rb::kAll, 1}};
     return r;
 }
@@ -77,15 +77,16 @@ TEST(ReplayFile, ReadsBackWhatWasWritten) {
 TEST(ReplayFile, RunLengthsAtTheirByteBoundaries) {
     // frames, bytes the run takes
     const std::pair<std::uint32_t, std::size_t> cases[] = {
-        {1, 1},      {16, 1},      {17, 2},      {2048, 2},
-        {2049, 3},   {262144, 3},  {262145, 4},  {scorefile::kMaxReplayFrames, 4},
+        {1, 1},    {16, 1},     {17, 2},     {2048, 2},
+        {2049, 3}, {262144, 3}, {262145, 4}, {scorefile::kMaxReplayFrames, 4},
     };
     for (const auto& [frames, size] : cases) {
         SCOPED_TRACE(frames);
         Replay r = sampleReplay();
         r.runs = {{rb::kRight | rb::kJump, frames}};
         const std::string bytes = encodeReplay(r);
-        EXPECT_EQ(bytes.size(), scorefile::kReplayHeaderBytes + size + scorefile::kReplayChecksumBytes);
+        EXPECT_EQ(bytes.size(),
+                  scorefile::kReplayHeaderBytes + size + scorefile::kReplayChecksumBytes);
         const auto read = decodeReplay(bytes, kRules);
         ASSERT_TRUE(read.replay) << read.reason;
         EXPECT_EQ(read.replay->runs, r.runs);
@@ -94,16 +95,18 @@ TEST(ReplayFile, RunLengthsAtTheirByteBoundaries) {
 
 TEST(ReplayFile, EqualNeighboursAndEmptyRunsAreWrittenAsOneFile) {
     Replay split = sampleReplay();
-    split.runs = {{rb::kLeft, 3}, {rb::kLeft, 0}, {0, 0}, {rb::kLeft, 4}, {rb::kJump, 2},
-                  {rb::kJump, 1}};
+    split.runs = {{rb::kLeft, 3}, {rb::kLeft, 0}, {0, 0},
+                  {rb::kLeft, 4}, {rb::kJump, 2}, {rb::kJump, 1}};
     Replay joined = split;
     joined.runs = {{rb::kLeft, 7}, {rb::kJump, 3}};
     EXPECT_EQ(encodeReplay(split), encodeReplay(joined));
 
     Replay frames = sampleReplay();
     frames.runs.clear();
-    for (std::uint8_t b : {rb::kLeft, rb::kLeft, rb::kLeft, rb::kJump, rb::kJump, rb::kLeft}) frames.addFrame(b);
-    EXPECT_EQ(frames.runs, (std::vector<ButtonRun>{{rb::kLeft, 3}, {rb::kJump, 2}, {rb::kLeft, 1}}));
+    for (std::uint8_t b : {rb::kLeft, rb::kLeft, rb::kLeft, rb::kJump, rb::kJump, rb::kLeft})
+        frames.addFrame(b);
+    EXPECT_EQ(frames.runs,
+              (std::vector<ButtonRun>{{rb::kLeft, 3}, {rb::kJump, 2}, {rb::kLeft, 1}}));
 }
 
 TEST(ReplayFile, RefusesDamagedForeignAndMisfittingFiles) {
@@ -153,8 +156,7 @@ TEST(ReplayFile, RefusesDamagedForeignAndMisfittingFiles) {
         {"run length byte that is not needed", withRawRuns("\x80\x00", 1), ReplayError::BadRun},
         {"run cut off", withRawRuns("\x80", 1), ReplayError::BadRun},
         {"run of five bytes", withRawRuns("\x80\x80\x80\x80\x01", 1), ReplayError::BadRun},
-        {"run longer than any game",
-         withRawRuns("\xF8\xFF\xFF\x01", scorefile::kMaxReplayFrames),
+        {"run longer than any game", withRawRuns("\xF8\xFF\xFF\x01", scorefile::kMaxReplayFrames),
          ReplayError::BadRun},
         {"two runs of the same buttons", withRawRuns("\x01\x01", 2), ReplayError::BadRun},
     };

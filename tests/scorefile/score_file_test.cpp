@@ -24,8 +24,8 @@ struct CheckCase {
 TEST(ScoreCheckValue, WrapsIn32BitsAndStaysBelowTheModulus) {
     // Every score.dat ever written carries these values: they must never change.
     const CheckCase cases[] = {
-        {0, 0, 0, 374761393u},            // the addend alone
-        {0, 1234, 12, 1566829079u},       // the sum passes 2^32 and wraps
+        {0, 0, 0, 374761393u},       // the addend alone
+        {0, 1234, 12, 1566829079u},  // the sum passes 2^32 and wraps
         {1, 2345, 7, 1577087948u},
         {4294967295u, 4294967295u, 4294967295u, 1915954057u},  // wrapped, then above 2^31 - 1
         {123456, 999999999, 65535, 393876858u},                // wrapped, then above 2^31 - 1
@@ -59,15 +59,15 @@ struct ParseCase {
 TEST(ScoreFileParse, ReadsUpToFourNumbersAndStopsAtTheFirstUnreadable) {
     const ParseCase cases[] = {
         {"1\r\n2\r\n3\r\n4", 4, {1, 2, 3, 4}},
-        {"1\n2\n3\n4\n", 4, {1, 2, 3, 4}},           // LF only, line end after the last
+        {"1\n2\n3\n4\n", 4, {1, 2, 3, 4}},              // LF only, line end after the last
         {"  1 \t2\r\n\r\n3   4 5 6", 4, {1, 2, 3, 4}},  // any white space; extra numbers ignored
         {"1\r\n2\r\n3", 3, {1, 2, 3, 0}},
         {"", 0, {0, 0, 0, 0}},
         {"\r\n\r\n", 0, {0, 0, 0, 0}},
-        {"12x\r\n5", 1, {12, 0, 0, 0}},              // stops at a byte that is not a digit
-        {"-1\r\n2", 0, {0, 0, 0, 0}},                // no signs
+        {"12x\r\n5", 1, {12, 0, 0, 0}},  // stops at a byte that is not a digit
+        {"-1\r\n2", 0, {0, 0, 0, 0}},    // no signs
         {"4294967295\n1", 2, {4294967295u, 1, 0, 0}},
-        {"4294967296\n1", 0, {0, 0, 0, 0}},          // beyond 32 bits is not a number
+        {"4294967296\n1", 0, {0, 0, 0, 0}},  // beyond 32 bits is not a number
         {"7\n99999999999999999999999999\n", 1, {7, 0, 0, 0}},
         {"00012\n0", 2, {12, 0, 0, 0}},
     };
@@ -105,8 +105,8 @@ TEST_F(ScoreFileOnDisk, DamagedOrMissingFileReadsAsZeros) {
     const ScoreRecord good = makeScoreRecord(1, 2, 3);
     const std::string goodFile = fileFor(good);
     const std::string cases[] = {
-        "1\r\n2\r\n3",                                 // three numbers, no check
-        "1\r\n2\r\n4\r\n" + std::to_string(checkValue(good)),  // a record digit altered
+        "1\r\n2\r\n3",                                             // three numbers, no check
+        "1\r\n2\r\n4\r\n" + std::to_string(checkValue(good)),      // a record digit altered
         "1\r\n2\r\n3\r\n" + std::to_string(checkValue(good) + 1),  // the check altered
         "garbage",
         "",
@@ -132,8 +132,9 @@ TEST_F(ScoreFileOnDisk, DamagedOrMissingFileReadsAsZeros) {
 TEST_F(ScoreFileOnDisk, LineEndsDoNotMatter) {
     const ScoreRecord good = makeScoreRecord(0, 1234, 12);
     const std::string check = std::to_string(checkValue(good));
-    for (const std::string& bytes : {"0\n1234\n12\n" + check, "0\r\n1234\r\n12\r\n" + check + "\r\n",
-                                     " 0 1234 12 " + check + " trailing words"}) {
+    for (const std::string& bytes :
+         {"0\n1234\n12\n" + check, "0\r\n1234\r\n12\r\n" + check + "\r\n",
+          " 0 1234 12 " + check + " trailing words"}) {
         dir.write("score.dat", bytes);
         ScoreRecord game;
         scorefile::readIntoRecord(path, game);
@@ -147,9 +148,9 @@ TEST_F(ScoreFileOnDisk, NumbersThatCannotBeReadKeepTheRecordsEarlierValues) {
     // the record survives and shows which fields came from where.
     const std::uint32_t high = 5;
     const std::uint32_t earlierChain = 77;
-    const std::uint32_t low = 0u - (high * scorefile::kCheckHighMultiplier +
-                                    earlierChain * scorefile::kCheckChainMultiplier +
-                                    scorefile::kCheckAddend);
+    const std::uint32_t low =
+        0u - (high * scorefile::kCheckHighMultiplier +
+              earlierChain * scorefile::kCheckChainMultiplier + scorefile::kCheckAddend);
     ASSERT_EQ(checkValue(makeScoreRecord(high, low, earlierChain)), 0u);
     dir.write("score.dat", std::to_string(high) + "\r\n" + std::to_string(low) + "\r\nbad");
 

@@ -40,7 +40,7 @@ protected:
         std::string target = address.substr(0, query);
         for (char c : address.substr(query))
             target += static_cast<unsigned char>(c) >= 0x80 ? escaped(std::string(1, c))
-                                                             : std::string(1, c);
+                                                            : std::string(1, c);
         const auto answer = service.client()->Get(target.c_str());
         ASSERT_TRUE(answer);
         ASSERT_EQ(answer->status, 200);
@@ -71,12 +71,12 @@ protected:
     int titleDifference(const std::string& a, const std::string& b) {
         const std::string log = folder + "/compare.log";
         std::filesystem::remove(log);
-        ChildProcess compare(ChildOptions{{"/usr/bin/compare", "-metric", "AE", "-extract",
-                                           "800x60+0+0", a, b, "null:"},
-                                          {},
-                                          log,
-                                          folder,
-                                          false});
+        ChildProcess compare(ChildOptions{
+            {"/usr/bin/compare", "-metric", "AE", "-extract", "800x60+0+0", a, b, "null:"},
+            {},
+            log,
+            folder,
+            false});
         const auto status = compare.waitUpTo(std::chrono::seconds(60));
         EXPECT_TRUE(status == 0 || status == 1) << readFile(log);
         return std::stoi(readFile(log));
@@ -84,7 +84,7 @@ protected:
 };
 
 TEST_F(BrowserTest, JapaneseNameIsDrawnAsGlyphs) {
-    const std::string boisu = "\x83\x7B\x83\x43\x83\x58";  // ボイス
+    const std::string boisu = "\x83\x7B\x83\x43\x83\x58";   // ボイス
     const std::string doitsu = "\x83\x68\x83\x43\x83\x63";  // ドイツ
     submit(boisu, "\x96\xBC\x91\x4F");                      // 名前
     submit(doitsu, "");
@@ -98,14 +98,14 @@ TEST_F(BrowserTest, JapaneseNameIsDrawnAsGlyphs) {
     const std::string first = screenshot(kScript + boisuPage, "boisu-1.png");
     const std::string again = screenshot(kScript + boisuPage, "boisu-2.png");
     const std::string other = screenshot(kScript + doitsuPage, "doitsu.png");
-    const std::string missingA = screenshot(std::string(kScript) + "?name=%EE%80%80%EE%80%81",
-                                            "private-a.png");
-    const std::string missingB = screenshot(std::string(kScript) + "?name=%EE%80%82%EE%80%83",
-                                            "private-b.png");
+    const std::string missingA =
+        screenshot(std::string(kScript) + "?name=%EE%80%80%EE%80%81", "private-a.png");
+    const std::string missingB =
+        screenshot(std::string(kScript) + "?name=%EE%80%82%EE%80%83", "private-b.png");
 
-    EXPECT_EQ(titleDifference(first, again), 0);     // rendering is repeatable
+    EXPECT_EQ(titleDifference(first, again), 0);        // rendering is repeatable
     EXPECT_EQ(titleDifference(missingA, missingB), 0);  // missing characters all look alike
-    EXPECT_GT(titleDifference(first, other), 50);    // ボイス and ドイツ look different
+    EXPECT_GT(titleDifference(first, other), 50);       // ボイス and ドイツ look different
     EXPECT_GT(titleDifference(first, missingA), 50);
 }
 

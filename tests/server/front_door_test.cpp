@@ -117,9 +117,9 @@ TEST_P(FrontDoorTest, EachRefusalGives400AndStoresNothing) {
         q + "v2=n&v1=4294967296000000500&v3=7&v4=" + good + "&v5=c",  // high part too large
         q + "v2=nnnnnnnnnnnnnnnnnnnnnnnnnn&v1=500&v3=7&v4=" + good + "&v5=c",  // 26 bytes
         q + "v2=n&v1=500&v3=7&v4=" + good + "&v5=" + std::string(71, 'c'),
-        q + "v2=n%80&v1=500&v3=7&v4=" + good + "&v5=c",               // not code page 932
-        q + "v2=&v1=500&v3=7&v4=" + good + "&v5=c",                   // empty name
-        q + "v2=n%zz&v1=500&v3=7&v4=" + good + "&v5=c",               // broken escape
+        q + "v2=n%80&v1=500&v3=7&v4=" + good + "&v5=c",  // not code page 932
+        q + "v2=&v1=500&v3=7&v4=" + good + "&v5=c",      // empty name
+        q + "v2=n%zz&v1=500&v3=7&v4=" + good + "&v5=c",  // broken escape
     };
     for (const std::string& target : refused) {
         const auto answer = get(*service, target);
@@ -133,14 +133,13 @@ TEST_P(FrontDoorTest, EachRefusalGives400AndStoresNothing) {
     const auto refusedJson = get(*service, refused[0] + "&format=json");
     ASSERT_TRUE(refusedJson);
     EXPECT_EQ(refusedJson->status, 400);
-    EXPECT_EQ(refusedJson->body,
-              "{\"error\":\"The check value does not match the record.\"}\n");
+    EXPECT_EQ(refusedJson->body, "{\"error\":\"The check value does not match the record.\"}\n");
 }
 
 TEST_P(FrontDoorTest, InjectionAttemptsAreStoredAndShownAsText) {
     auto service = start(0);
     const std::string script = "<script>alert(1)</script>";  // 25 bytes
-    const std::string sql = "x'); DROP TABLE entries;-";    // 25 bytes
+    const std::string sql = "x'); DROP TABLE entries;-";     // 25 bytes
     const std::string markup = "<img src=x onerror=alert(1)>\"&amp;'";
     for (const std::string& name : {script, sql}) {
         const auto answer = get(*service, submissionTarget(name, markup, 0, 100, 1));
@@ -151,8 +150,8 @@ TEST_P(FrontDoorTest, InjectionAttemptsAreStoredAndShownAsText) {
     ASSERT_TRUE(page);
     EXPECT_TRUE(contains(page->body, ">&lt;script&gt;alert(1)&lt;/script&gt;</a>"));
     EXPECT_TRUE(contains(page->body, ">x&#39;); DROP TABLE entries;-</a>"));
-    EXPECT_TRUE(contains(page->body,
-                         "&lt;img src=x onerror=alert(1)&gt;&quot;&amp;amp;&#39;</td>"));
+    EXPECT_TRUE(
+        contains(page->body, "&lt;img src=x onerror=alert(1)&gt;&quot;&amp;amp;&#39;</td>"));
     EXPECT_FALSE(contains(page->body, "<script>"));
     EXPECT_FALSE(contains(page->body, "<img"));
 
@@ -160,8 +159,8 @@ TEST_P(FrontDoorTest, InjectionAttemptsAreStoredAndShownAsText) {
     ASSERT_TRUE(json);
     EXPECT_TRUE(contains(json->body, "\"name\":\"\\u003Cscript>alert(1)\\u003C/script>\""));
     EXPECT_TRUE(contains(json->body, "\"name\":\"x'); DROP TABLE entries;-\""));
-    EXPECT_TRUE(contains(json->body,
-                         "\"comment\":\"\\u003Cimg src=x onerror=alert(1)>\\\"&amp;'\""));
+    EXPECT_TRUE(
+        contains(json->body, "\"comment\":\"\\u003Cimg src=x onerror=alert(1)>\\\"&amp;'\""));
 }
 
 TEST_P(FrontDoorTest, NamePageListsEveryEntryOfThatName) {
@@ -220,11 +219,11 @@ TEST_P(FrontDoorTest, OtherAddressesAndMethods) {
     const auto missing = get(*service, "/ranking/other.cgi");
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);
-    const auto posted = service->client()->Post(kScript, "v2=n", "application/x-www-form-urlencoded");
+    const auto posted =
+        service->client()->Post(kScript, "v2=n", "application/x-www-form-urlencoded");
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted->status, 405);
-    const auto head = service->client()->Head(
-        submissionTarget("head", "", 0, 1, 1).c_str());
+    const auto head = service->client()->Head(submissionTarget("head", "", 0, 1, 1).c_str());
     ASSERT_TRUE(head);
     EXPECT_EQ(head->status, 405);  // a record is only stored by GET
     const auto page = get(*service, std::string(kScript) + "?name=head&format=json");
@@ -238,8 +237,7 @@ std::string sha256Base64(const std::string& text) {
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
     std::string out(4 * ((length + 2) / 3) + 1, '\0');
-    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), digest,
-                    static_cast<int>(length));
+    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), digest, static_cast<int>(length));
     out.resize(out.find('\0'));
     return out;
 }
@@ -247,9 +245,7 @@ std::string sha256Base64(const std::string& text) {
 TEST_P(FrontDoorTest, AnswersForbidSniffingAndReferrersAndPagesAllowOnlyTheirOwnStyle) {
     auto service = start(0);
     std::vector<std::string> targets = {
-        kScript,
-        std::string(kScript) + "?format=json",
-        submissionTarget("headers", "", 0, 1, 1),
+        kScript, std::string(kScript) + "?format=json", submissionTarget("headers", "", 0, 1, 1),
         std::string(kScript) + "?v2=n%09&v1=1&v3=1&v4=1&v5=c",  // refused
     };
     // Other addresses under a web server are that server's own business.
@@ -274,12 +270,11 @@ TEST_P(FrontDoorTest, AnswersForbidSniffingAndReferrersAndPagesAllowOnlyTheirOwn
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Services, FrontDoorTest,
-    testing::Values(ServiceKind{FrontDoor::Embedded, Backend::Sqlite},
-                    ServiceKind{FrontDoor::Embedded, Backend::Postgres},
-                    ServiceKind{FrontDoor::Cgi, Backend::Sqlite},
-                    ServiceKind{FrontDoor::Cgi, Backend::Postgres}),
-    serviceName);
+INSTANTIATE_TEST_SUITE_P(Services, FrontDoorTest,
+                         testing::Values(ServiceKind{FrontDoor::Embedded, Backend::Sqlite},
+                                         ServiceKind{FrontDoor::Embedded, Backend::Postgres},
+                                         ServiceKind{FrontDoor::Cgi, Backend::Sqlite},
+                                         ServiceKind{FrontDoor::Cgi, Backend::Postgres}),
+                         serviceName);
 
 }  // namespace

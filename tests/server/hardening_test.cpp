@@ -99,11 +99,15 @@ TEST_F(EmbeddedServer, HugeAndCompressedBodiesAreRefusedUnreadAndMemoryStaysFlat
     };
     const std::string target = std::string(kScript);
     const Case cases[] = {
-        {"POST " + target + " HTTP/1.1\r\nHost: x\r\nContent-Length: 67108864\r\n\r\n", 64u << 20, 405},
-        {"GET " + target + " HTTP/1.1\r\nHost: x\r\nContent-Length: 67108864\r\n\r\n", 64u << 20, 413},
-        {"PUT " + target + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n", 64u << 20, 405},
+        {"POST " + target + " HTTP/1.1\r\nHost: x\r\nContent-Length: 67108864\r\n\r\n", 64u << 20,
+         405},
+        {"GET " + target + " HTTP/1.1\r\nHost: x\r\nContent-Length: 67108864\r\n\r\n", 64u << 20,
+         413},
+        {"PUT " + target + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n", 64u << 20,
+         405},
         {"POST " + target + " HTTP/1.1\r\nHost: x\r\nContent-Encoding: gzip\r\nContent-Length: " +
-             std::to_string(bomb.size()) + "\r\n\r\n", bomb.size(), 415},
+             std::to_string(bomb.size()) + "\r\n\r\n",
+         bomb.size(), 415},
     };
     for (int round = 0; round < 3; ++round) {
         for (const Case& c : cases) {
@@ -191,7 +195,7 @@ TEST_P(WriteLockTest, PageViewsSucceedWhileAWriterHoldsTheLock) {
     ranking::SqliteConnection writer(database.location().sqlitePath);
     writer.query("BEGIN IMMEDIATE", {});
     for (const std::string& target : {std::string(kScript), std::string(kScript) + "?format=json",
-                                     std::string(kScript) + "?name=locked-out"}) {
+                                      std::string(kScript) + "?name=locked-out"}) {
         const auto page = service.client()->Get(target.c_str());
         ASSERT_TRUE(page) << target;
         EXPECT_EQ(page->status, 200) << target << "\n" << page->body;
@@ -212,7 +216,10 @@ protected:
     PostgresInstance postgres;
     TempDir dir;
     ranking::StoreLocation location{"", postgres.createDatabase(), {}};
-    RankingService service{FrontDoor::Embedded, location, 0, dir.path().string(),
+    RankingService service{FrontDoor::Embedded,
+                           location,
+                           0,
+                           dir.path().string(),
                            {"--page-cache-ms", "0", "--postgres-statement-timeout", "1000",
                             "--postgres-connect-timeout", "2"}};
 
@@ -230,8 +237,8 @@ TEST_F(PostgresFaultTest, ARestartBetweenTwoRequestsIsMetOnAFreshConnection) {
     const auto sent = service.client()->Get(submission("after-restart").c_str());
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->status, 200) << service.log();
-    const auto page = service.client()->Get(
-        (std::string(kScript) + "?format=json&name=after-restart").c_str());
+    const auto page =
+        service.client()->Get((std::string(kScript) + "?format=json&name=after-restart").c_str());
     ASSERT_TRUE(page);
     EXPECT_NE(page->body.find("\"rank\":1"), std::string::npos) << page->body;
     EXPECT_EQ(page->body.find("\"rank\":2"), std::string::npos) << page->body;  // stored once

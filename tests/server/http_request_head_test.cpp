@@ -108,7 +108,8 @@ TEST(RequestHead, KeepAliveFollowsTheVersionAndTheConnectionField) {
         {"GET / HTTP/1.0\r\n\r\n", false},
         {"GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(ranking::wantsKeepAlive(head(c.head)), c.keepAlive) << c.head;
+    for (const Case& c : cases)
+        EXPECT_EQ(ranking::wantsKeepAlive(head(c.head)), c.keepAlive) << c.head;
 }
 
 TEST(RouteBodyLimits, OnlyADeclaredPathAcceptsABodyWhateverItsQuery) {

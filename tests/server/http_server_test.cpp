@@ -27,8 +27,8 @@ protected:
             limits,
             [](const ranking::IncomingRequest& request, ranking::OutgoingResponse& response) {
                 response.fields = {{"Content-Type", "text/plain"}};
-                response.body = request.head.method + " " + request.head.target + " [" +
-                                request.body + "]";
+                response.body =
+                    request.head.method + " " + request.head.target + " [" + request.body + "]";
             },
             bodyLimits);
         port = server->listen("127.0.0.1", 0);
@@ -68,7 +68,8 @@ protected:
 };
 
 bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 TEST_F(HttpServerTest, ABodyIsReadOnlyWhereItsRouteAcceptsItAndUpToItsLimit) {
@@ -84,8 +85,10 @@ TEST_F(HttpServerTest, ABodyIsReadOnlyWhereItsRouteAcceptsItAndUpToItsLimit) {
         {"POST /upload?x HTTP/1.1\r\nContent-Length: 3\r\nConnection: close\r\n\r\nabc", 200,
          "POST /upload?x [abc]"},
         {"POST /upload HTTP/1.1\r\nContent-Length: 17\r\n\r\n0123456789abcdefg", 413, ""},
-        {"POST /upload HTTP/1.1\r\nContent-Length: 3\r\nContent-Encoding: gzip\r\n\r\nabc", 415, ""},
-        {"POST /upload HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", 411, ""},
+        {"POST /upload HTTP/1.1\r\nContent-Length: 3\r\nContent-Encoding: gzip\r\n\r\nabc", 415,
+         ""},
+        {"POST /upload HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", 411,
+         ""},
         {"POST /other HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", 405, ""},
         {"GET /other HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", 413, ""},
         {"GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n", 431, ""},
@@ -104,8 +107,9 @@ TEST_F(HttpServerTest, ABodyIsReadOnlyWhereItsRouteAcceptsItAndUpToItsLimit) {
     }
     // A client that waits for "100 Continue" before its body gets it, and then its answer.
     RawConnection waiting(port);
-    ASSERT_TRUE(waiting.send("POST /upload HTTP/1.1\r\nContent-Length: 2\r\n"
-                             "Expect: 100-continue\r\n\r\n"));
+    ASSERT_TRUE(
+        waiting.send("POST /upload HTTP/1.1\r\nContent-Length: 2\r\n"
+                     "Expect: 100-continue\r\n\r\n"));
     EXPECT_EQ(statusOf(waiting.readResponse()), 100);
     ASSERT_TRUE(waiting.send("hi"));
     EXPECT_TRUE(endsWith(waiting.readResponse(), "[hi]"));
@@ -114,7 +118,8 @@ TEST_F(HttpServerTest, ABodyIsReadOnlyWhereItsRouteAcceptsItAndUpToItsLimit) {
 TEST_F(HttpServerTest, KeepAliveAnswersPipelinedRequestsInOrderUpToTheLimitPerConnection) {
     start(shortLimits());
     RawConnection connection(port);
-    ASSERT_TRUE(connection.send("GET /1 HTTP/1.1\r\n\r\nGET /2 HTTP/1.1\r\n\r\nGET /3 HTTP/1.1\r\n\r\n"));
+    ASSERT_TRUE(
+        connection.send("GET /1 HTTP/1.1\r\n\r\nGET /2 HTTP/1.1\r\n\r\nGET /3 HTTP/1.1\r\n\r\n"));
     for (const std::string expected : {"GET /1 []", "GET /2 []"}) {
         const std::string answer = connection.readResponse();
         EXPECT_TRUE(endsWith(answer, expected)) << answer;
@@ -176,8 +181,8 @@ TEST_F(HttpServerTest, ConnectionsBeyondTheBoundAreRefusedAndTheirPlacesFreedAga
 
     held.clear();
     // Once the held connections are gone, a new one is served again.
-    const bool served = pollUntil(
-        [&] { return statusOf(exchange("GET /again HTTP/1.1\r\n\r\n")) == 200; }, 30s);
+    const bool served =
+        pollUntil([&] { return statusOf(exchange("GET /again HTTP/1.1\r\n\r\n")) == 200; }, 30s);
     EXPECT_TRUE(served);
 }
 

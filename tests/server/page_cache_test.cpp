@@ -48,7 +48,7 @@ TEST(PageCache, AnswersUntilTheMaximumAgeOrTheNextStoredRecord) {
     EXPECT_EQ(cache.find("", t0 + 1000ms)->body, "page");
     EXPECT_EQ(cache.find("format=json", t0)->body, "json");
     EXPECT_FALSE(cache.find("", t0 + 1001ms));  // too old
-    EXPECT_FALSE(cache.find("name=x", t0));      // never kept
+    EXPECT_FALSE(cache.find("name=x", t0));     // never kept
 
     cache.recordStored();
     EXPECT_FALSE(cache.find("", t0));

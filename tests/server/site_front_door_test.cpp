@@ -7,25 +7,12 @@
 #include <filesystem>
 #include <string>
 
+#include "gunzip.h"
 #include "ranking_services.h"
 
 namespace {
 
 constexpr const char* kScript = "/ranking/mof_ranking.cgi";
-
-std::string gunzip(const std::string& packed) {
-    z_stream stream{};
-    EXPECT_EQ(inflateInit2(&stream, 15 + 16), Z_OK);
-    std::string out(1 << 20, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    stream.avail_in = static_cast<uInt>(packed.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
-    out.resize(stream.total_out);
-    inflateEnd(&stream);
-    return out;
-}
 
 class SiteFrontDoorTest : public testing::Test {
 protected:
@@ -144,10 +131,17 @@ TEST_F(SiteFrontDoorTest, PathsOutsideTheFolderAre404) {
     std::filesystem::create_symlink(database.dir().path() / "secret.txt",
                                     database.dir().path() / "site" / "leak.txt");
     const char* hostile[] = {
-        "/play/../secret.txt",       "/play/%2e%2e/secret.txt", "/play/..%2fsecret.txt",
-        "/play/..%5csecret.txt",     "/play/%00",               "/play/leak.txt",
-        "/play/fonts",               "/play/fonts/",            "/play/missing.js",
-        "/play/.%2e/ranking.sqlite", "/site/index.html",
+        "/play/../secret.txt",
+        "/play/%2e%2e/secret.txt",
+        "/play/..%2fsecret.txt",
+        "/play/..%5csecret.txt",
+        "/play/%00",
+        "/play/leak.txt",
+        "/play/fonts",
+        "/play/fonts/",
+        "/play/missing.js",
+        "/play/.%2e/ranking.sqlite",
+        "/site/index.html",
     };
     for (const char* target : hostile) {
         const auto answer = get(target);
@@ -196,10 +190,10 @@ TEST(SiteFrontDoorWithoutSite, NoSiteNoRedirectNoLink) {
 
 TEST(SiteFrontDoorWithoutSite, AMissingWebRootStopsTheServerAtStart) {
     FreshDatabase database{Backend::Sqlite};
-    EXPECT_THROW(RankingService(FrontDoor::Embedded, database.location(), 0,
-                                database.dir().path().string(),
-                                {"--web-root", database.dir().file("none")}),
-                 std::runtime_error);
+    EXPECT_THROW(
+        RankingService(FrontDoor::Embedded, database.location(), 0, database.dir().path().string(),
+                       {"--web-root", database.dir().file("none")}),
+        std::runtime_error);
 }
 
 }  // namespace

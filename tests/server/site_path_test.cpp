@@ -21,7 +21,7 @@ TEST(SitePath, MapsPlainPathsAndFolderIndexes) {
         {"/play/game.js", "game.js"},
         {"/play/fonts/", "fonts/index.html"},
         {"/play/fonts/LICENSE.txt", "fonts/LICENSE.txt"},
-        {"/play/%67ame.wasm", "game.wasm"},          // an escaped plain letter
+        {"/play/%67ame.wasm", "game.wasm"},  // an escaped plain letter
         {"/play/a%20b.txt", "a b.txt"},
     };
     for (const PathCase& c : cases) EXPECT_EQ(siteFileFor(c.requestPath), c.file) << c.requestPath;
@@ -36,19 +36,19 @@ TEST(SitePath, RefusesEveryPathThatCouldLeaveTheFolder) {
         "/play/%2E%2E/etc/passwd",
         "/play/.%2e/x",
         "/play/a%2f..%2f..%2fetc%2fpasswd",  // escaped slashes decode to real segments
-        "/play/..%5c..%5cetc%5cpasswd",       // escaped backslashes
+        "/play/..%5c..%5cetc%5cpasswd",      // escaped backslashes
         "/play/..\\etc\\passwd",
         "/play/a\\b",
-        "/play/game.js%00.png",               // NUL
-        "/play/x%0a",                         // control character
+        "/play/game.js%00.png",  // NUL
+        "/play/x%0a",            // control character
         "/play/./game.js",
         "/play/.hidden",
-        "/play//etc/passwd",                  // empty segment
+        "/play//etc/passwd",  // empty segment
         "/play/%2fetc/passwd",
-        "/play/%",                            // bad escapes
+        "/play/%",  // bad escapes
         "/play/%2",
         "/play/%zz",
-        "/play",                              // not under the prefix
+        "/play",  // not under the prefix
         "/playground/x",
         "/ranking/mof_ranking.cgi",
         "/",
@@ -94,7 +94,7 @@ TEST(SitePath, GzipOnlyWhereTheClientAcceptsIt) {
         {"gzip;q=0.001", true},
         {"*", true},
         {"*;q=0", false},
-        {"*, gzip;q=0", false},     // the named coding wins over the wildcard
+        {"*, gzip;q=0", false},  // the named coding wins over the wildcard
         {"deflate", false},
         {"x-gzip", true},
         {"gzipped", false},
@@ -106,14 +106,8 @@ TEST(SitePath, GzipOnlyWhereTheClientAcceptsIt) {
 TEST(SitePath, ValidatorsMatchWeaklyOrByWildcard) {
     const std::string tag = "\"abc\"";
     const std::pair<std::optional<std::string>, bool> cases[] = {
-        {std::nullopt, false},
-        {"\"abc\"", true},
-        {"W/\"abc\"", true},
-        {"\"x\", \"abc\"", true},
-        {"*", true},
-        {"\"abcd\"", false},
-        {"abc", false},
-        {"\"abc-gzip\"", false},
+        {std::nullopt, false}, {"\"abc\"", true},   {"W/\"abc\"", true}, {"\"x\", \"abc\"", true},
+        {"*", true},           {"\"abcd\"", false}, {"abc", false},      {"\"abc-gzip\"", false},
     };
     for (const auto& [value, matches] : cases)
         EXPECT_EQ(ranking::validatorMatches(value, tag), matches) << value.value_or("(absent)");

@@ -10,23 +10,10 @@
 
 #include "sha256_base64.h"
 #include "static_site.h"
+#include "gunzip.h"
 #include "temp_dir.h"
 
 namespace {
-
-std::string gunzip(const std::string& packed) {
-    z_stream stream{};
-    EXPECT_EQ(inflateInit2(&stream, 15 + 16), Z_OK);
-    std::string out(1 << 20, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    stream.avail_in = static_cast<uInt>(packed.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
-    out.resize(stream.total_out);
-    inflateEnd(&stream);
-    return out;
-}
 
 std::string field(const ranking::OutgoingResponse& response, const std::string& name) {
     for (const auto& [key, value] : response.fields)
@@ -47,8 +34,8 @@ protected:
     StaticSiteTest() {
         std::filesystem::create_directories(outside.path() / "site" / "sub");
         put("index.html",
-                     "<!DOCTYPE html><p>page</p><script>run();</script>"
-                     "<script src=\"game.js\"></script>");
+            "<!DOCTYPE html><p>page</p><script>run();</script>"
+            "<script src=\"game.js\"></script>");
         script = "var x = 1;\n" + std::string(4000, ';');
         put("game.js", script);
         put("sub/notes.txt", "notes");
@@ -74,11 +61,11 @@ TEST_F(StaticSiteTest, AnswersOnlyRegularFilesInsideTheFolder) {
         {"/play/", 200},
         {"/play/game.js", 200},
         {"/play/sub/notes.txt", 200},
-        {"/play/alias.js", 200},           // a link that stays inside
-        {"/play/leak.txt", 404},           // a link to a file outside
-        {"/play/up/secret.txt", 404},      // through a linked folder outside
-        {"/play/sub", 404},                // a folder is not a file
-        {"/play/sub/", 404},               // and has no index
+        {"/play/alias.js", 200},       // a link that stays inside
+        {"/play/leak.txt", 404},       // a link to a file outside
+        {"/play/up/secret.txt", 404},  // through a linked folder outside
+        {"/play/sub", 404},            // a folder is not a file
+        {"/play/sub/", 404},           // and has no index
         {"/play/missing.js", 404},
         {"/play/../secret.txt", 404},
         {"/play/%2e%2e/secret.txt", 404},
@@ -119,9 +106,9 @@ TEST_F(StaticSiteTest, MatchingValidatorGives304AndARebuiltFileANewOne) {
     EXPECT_EQ(field(again, "ETag"), tag);
 
     put("game.js", "var rebuilt = 2;");
-    std::filesystem::last_write_time(root() / "game.js",
-                                     std::filesystem::last_write_time(root() / "game.js") +
-                                         std::chrono::seconds(5));
+    std::filesystem::last_write_time(
+        root() / "game.js",
+        std::filesystem::last_write_time(root() / "game.js") + std::chrono::seconds(5));
     const auto rebuilt = served.answer(get({{"if-none-match", tag}}), "/play/game.js");
     EXPECT_EQ(rebuilt.status, 200);
     EXPECT_EQ(rebuilt.body, "var rebuilt = 2;");

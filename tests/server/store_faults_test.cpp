@@ -84,7 +84,7 @@ TEST_F(StoreFaultsTest, ADroppedConnectionIsMetOnceMoreWhenNothingWasCommitted) 
 
     faults = {{"INSERT INTO best_entries", 1, true}};  // after the entry's own insert
     EXPECT_TRUE(store.add(entry("retried"), {0, 60}).stored);
-    EXPECT_EQ(inserts, 2);                              // the first try was rolled back
+    EXPECT_EQ(inserts, 2);  // the first try was rolled back
     EXPECT_EQ(store.entriesForName("retried", 10).size(), 1u);
 
     faults = {{"INSERT INTO best_entries", 1, false}};  // any other failure: not repeated

@@ -63,23 +63,22 @@ protected:
 
 TEST_P(RankingStoreTest, RankingOrdersByScoreThenChainThenTimeWithEachNamesBestOnly) {
     add(entry("low-high-part", 0, 999999999, 50, 100));
-    add(entry("high-part", 1, 0, 1, 200));        // the high part outweighs any low part
+    add(entry("high-part", 1, 0, 1, 200));  // the high part outweighs any low part
     add(entry("long-chain", 0, 5000, 9, 300));
-    add(entry("short-chain", 0, 5000, 3, 50));    // same score, shorter chain: after
-    add(entry("late", 0, 5000, 9, 400));          // same score and chain, later: after
+    add(entry("short-chain", 0, 5000, 3, 50));  // same score, shorter chain: after
+    add(entry("late", 0, 5000, 9, 400));        // same score and chain, later: after
     add(entry("repeat", 0, 100, 1, 10));
-    add(entry("repeat", 0, 7000, 2, 20));         // the name's best
-    add(entry("repeat", 0, 7000, 2, 30));         // equal, later: the earlier one stays
-    add(entry("repeat", 0, 6000, 99, 40));        // longer chain but lower score: not best
+    add(entry("repeat", 0, 7000, 2, 20));   // the name's best
+    add(entry("repeat", 0, 7000, 2, 30));   // equal, later: the earlier one stays
+    add(entry("repeat", 0, 6000, 99, 40));  // longer chain but lower score: not best
 
     const std::vector<Row> expected = {
-        {"high-part", 1, 0, 1, 200},   {"low-high-part", 0, 999999999, 50, 100},
-        {"repeat", 0, 7000, 2, 20},    {"long-chain", 0, 5000, 9, 300},
-        {"late", 0, 5000, 9, 400},     {"short-chain", 0, 5000, 3, 50},
+        {"high-part", 1, 0, 1, 200}, {"low-high-part", 0, 999999999, 50, 100},
+        {"repeat", 0, 7000, 2, 20},  {"long-chain", 0, 5000, 9, 300},
+        {"late", 0, 5000, 9, 400},   {"short-chain", 0, 5000, 3, 50},
     };
     EXPECT_EQ(rows(store->topEntries(100)), expected);
-    EXPECT_EQ(rows(store->topEntries(2)),
-              std::vector<Row>(expected.begin(), expected.begin() + 2));
+    EXPECT_EQ(rows(store->topEntries(2)), std::vector<Row>(expected.begin(), expected.begin() + 2));
 
     const std::vector<Row> repeat = {{"repeat", 0, 7000, 2, 20},
                                      {"repeat", 0, 7000, 2, 30},
@@ -90,8 +89,8 @@ TEST_P(RankingStoreTest, RankingOrdersByScoreThenChainThenTimeWithEachNamesBestO
 }
 
 TEST_P(RankingStoreTest, StoresTextsAndLargestNumbersExactly) {
-    RankingEntry e = entry("名前 '); DROP TABLE entries;--", 0xFFFFFFFFu, 999999999, 0xFFFFFFFFu,
-                           1'800'000'000);
+    RankingEntry e =
+        entry("名前 '); DROP TABLE entries;--", 0xFFFFFFFFu, 999999999, 0xFFFFFFFFu, 1'800'000'000);
     e.comment = "<b>&amp;</b> \" ' \\ ％ 　";
     const std::int64_t id = add(e);
     const std::vector<RankingEntry> top = store->topEntries(100);
@@ -121,11 +120,11 @@ TEST_P(RankingStoreTest, RateLimitCountsRecordsOfOneAddressWithinTheWindow) {
         bool stored;
     };
     const Case cases[] = {
-        {"a", 1000, true},  {"a", 1010, true},  {"a", 1059, true},
-        {"a", 1059, false},                    // a fourth within the minute
-        {"b", 1059, true},                     // another address has its own count
-        {"a", 1060, true},                     // the first left the window (1000 is not > 1000)
-        {"a", 1061, false},                    // 1010, 1059, 1060 are still in it
+        {"a", 1000, true},  {"a", 1010, true},
+        {"a", 1059, true},  {"a", 1059, false},  // a fourth within the minute
+        {"b", 1059, true},                       // another address has its own count
+        {"a", 1060, true},                       // the first left the window (1000 is not > 1000)
+        {"a", 1061, false},                      // 1010, 1059, 1060 are still in it
         {"a", 1200, true},
     };
     for (const Case& c : cases) {
@@ -175,7 +174,8 @@ TEST_P(RankingStoreTest, AddressesAreKeptOnlyAsLongAsTheRateLimitOrTheOperatorNe
               (std::map<std::string, std::string>{
                   {"old", ""}, {"edge", ""}, {"new", ""}, {"later", "10.0.0.4"}}));
     // A forgotten address no longer counts for the rate limit, which never looks that far.
-    EXPECT_TRUE(store->add(entry("again", 0, 1, 1, 1100 + day, "10.0.0.3"), RateLimit{1, 60}).stored);
+    EXPECT_TRUE(
+        store->add(entry("again", 0, 1, 1, 1100 + day, "10.0.0.3"), RateLimit{1, 60}).stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RankingStoreTest,
@@ -218,7 +218,7 @@ TEST(SqliteStore, OpensAndReadsWhileAnotherConnectionHoldsTheWriteLock) {
     ranking::SqliteConnection writer(path);
     writer.query("BEGIN IMMEDIATE", {});
     writer.query("DELETE FROM best_entries", {});  // not committed: readers still see the row
-    auto store = ranking::openStore({path, ""});  // as every CGI request does
+    auto store = ranking::openStore({path, ""});   // as every CGI request does
     EXPECT_EQ(rows(store->topEntries(100)), (std::vector<Row>{{"before", 0, 1, 1, 1}}));
     writer.query("ROLLBACK", {});
 }

@@ -62,8 +62,13 @@ TEST(SplitScore, SplitsAsTheSubmitterWritesTheScore) {
 }
 
 TEST(SplitScore, RoundTripsTheSubmittersFormat) {
-    for (const auto& [high, low] : {std::pair{0u, 0u}, {0u, 7u}, {0u, 999999999u}, {1u, 0u},
-                                    {12u, 345u}, {4294967295u, 999999999u}, {999999u, 1u}}) {
+    for (const auto& [high, low] : {std::pair{0u, 0u},
+                                    {0u, 7u},
+                                    {0u, 999999999u},
+                                    {1u, 0u},
+                                    {12u, 345u},
+                                    {4294967295u, 999999999u},
+                                    {999999u, 1u}}) {
         const auto split = ranking::splitScore(formatScoreValue(high, low));
         ASSERT_TRUE(split);
         EXPECT_EQ(split->scoreHigh, high);
@@ -103,8 +108,10 @@ TEST(ReadSubmission, AcceptsWhatTheSubmitterSends) {
         {"123456789012345678901234\x96\xBC", "x", 0, 9, 9, "123456789012345678901234", "x"},
     };
     for (const Case& c : cases) {
-        const auto result = read(submitterQuery(c.name, c.comment, verified(c.high, c.low, c.chain)));
-        ASSERT_TRUE(result.submission) << c.utf8Name << ": " << ranking::describeRefusal(result.refusal);
+        const auto result =
+            read(submitterQuery(c.name, c.comment, verified(c.high, c.low, c.chain)));
+        ASSERT_TRUE(result.submission)
+            << c.utf8Name << ": " << ranking::describeRefusal(result.refusal);
         EXPECT_EQ(result.submission->name, c.utf8Name);
         EXPECT_EQ(result.submission->comment, c.utf8Comment);
         EXPECT_EQ(result.submission->scoreHigh, c.high);
@@ -117,10 +124,10 @@ TEST(ReadSubmission, ChecksTheCheckValueOfAllThreeNumbers) {
     const std::string good = check(2, 500, 7);
     EXPECT_TRUE(read("v2=n&v1=2000000500&v3=7&v4=" + good + "&v5=c").submission);
     for (const std::string& query :
-         {"v2=n&v1=2000000501&v3=7&v4=" + good + "&v5=c",   // low part changed
-          "v2=n&v1=3000000500&v3=7&v4=" + good + "&v5=c",   // high part changed
-          "v2=n&v1=2000000500&v3=8&v4=" + good + "&v5=c",   // chain changed
-          "v2=n&v1=500&v3=7&v4=" + good + "&v5=c",          // high part dropped
+         {"v2=n&v1=2000000501&v3=7&v4=" + good + "&v5=c",  // low part changed
+          "v2=n&v1=3000000500&v3=7&v4=" + good + "&v5=c",  // high part changed
+          "v2=n&v1=2000000500&v3=8&v4=" + good + "&v5=c",  // chain changed
+          "v2=n&v1=500&v3=7&v4=" + good + "&v5=c",         // high part dropped
           "v2=n&v1=2000000500&v3=7&v4=" + std::to_string(std::stoul(good) + 1) + "&v5=c"}) {
         const auto result = read(query);
         EXPECT_FALSE(result.submission) << query;
@@ -157,7 +164,7 @@ TEST(ReadSubmission, RefusesEachListedFault) {
         {"v2=n&v1=500&v3=7&v4=" + c0 + "&v5=" + comment70 + "x", Refusal::CommentTooLong},
         {"v2=%80&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::InvalidText},
         {"v2=n&v1=500&v3=7&v4=" + c0 + "&v5=%FF", Refusal::InvalidText},
-        {"v2=%82&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::InvalidText},   // short lone lead
+        {"v2=%82&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::InvalidText},  // short lone lead
         {"v2=n%82%20n&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::InvalidText},
         {"v2=a%00b&v1=500&v3=7&v4=" + c0 + "&v5=c", Refusal::ControlCharacter},
         {"v2=n&v1=500&v3=7&v4=" + c0 + "&v5=a%0Ab", Refusal::ControlCharacter},

@@ -14,13 +14,13 @@ TEST(Cp932ToUtf8, DecodesValidTexts) {
     const Case cases[] = {
         {"", ""},
         {"Tom & Jerry 123", "Tom & Jerry 123"},
-        {"\x81\x40", "\u3000"},                                  // the empty comment's space
-        {"\x83\x7B\x83\x43\x83\x58", "ボイス"},                  // katakana
-        {"\x96\xBC\x91\x4F", "名前"},                            // kanji, trail byte 0x4F
+        {"\x81\x40", "\u3000"},                  // the empty comment's space
+        {"\x83\x7B\x83\x43\x83\x58", "ボイス"},  // katakana
+        {"\x96\xBC\x91\x4F", "名前"},            // kanji, trail byte 0x4F
         {"\x82\xA0\x82\xA2", "あい"},
-        {"\xB1\xDD", "ｱﾝ"},                                      // half-width katakana
-        {"\x87\x40", "①"},                                       // NEC special characters
-        {"\xED\x40", "纊"},                                      // NEC-selected IBM extension
+        {"\xB1\xDD", "ｱﾝ"},  // half-width katakana
+        {"\x87\x40", "①"},   // NEC special characters
+        {"\xED\x40", "纊"},  // NEC-selected IBM extension
         {"\x81\x5C\x81\x60", "―～"},
         {"a\x82\xA0z", "aあz"},
     };
@@ -28,9 +28,8 @@ TEST(Cp932ToUtf8, DecodesValidTexts) {
 }
 
 TEST(Cp932ToUtf8, RefusesInvalidBytes) {
-    for (const std::string bytes :
-         {"\x80", "\xA0", "\xFD", "\xFE", "\xFF", "\x81", "abc\x82", "\x81\x7F", "\x82\x20",
-          "\x82\x0A", "\x85\x40"})
+    for (const std::string bytes : {"\x80", "\xA0", "\xFD", "\xFE", "\xFF", "\x81", "abc\x82",
+                                    "\x81\x7F", "\x82\x20", "\x82\x0A", "\x85\x40"})
         EXPECT_EQ(ranking::cp932ToUtf8(bytes), std::nullopt) << testing::PrintToString(bytes);
 }
 
@@ -73,8 +72,8 @@ TEST(IsValidUtf8, AcceptsWellFormedTextOnly) {
         EXPECT_TRUE(ranking::isValidUtf8(text)) << testing::PrintToString(text);
     for (const std::string text :
          {"\x80", "\xBF", "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xED\xA0\x80",
-          "\xF0\x80\x80\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF",
-          "\xE5\x90", "a\xE5", "\x83\x7B" /* code page 932 */})
+          "\xF0\x80\x80\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xE5\x90", "a\xE5",
+          "\x83\x7B" /* code page 932 */})
         EXPECT_FALSE(ranking::isValidUtf8(text)) << testing::PrintToString(text);
 }
 

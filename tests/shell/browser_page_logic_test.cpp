@@ -28,7 +28,7 @@ TEST(PageOptions, ReadsSeedStopAndScript) {
         std::optional<std::uint64_t> stop;
     };
     const Case cases[] = {
-        {"seed=4294967295", 4294967295u, std::nullopt},  // no leading '?'
+        {"seed=4294967295", 4294967295u, std::nullopt},    // no leading '?'
         {"?seed=4294967296", std::nullopt, std::nullopt},  // beyond 32 bits
         {"?seed=-1&stop=12x", std::nullopt, std::nullopt},
         {"?seed=&stop=", std::nullopt, std::nullopt},
@@ -70,8 +70,10 @@ TEST(PageOptions, PercentDecodingKeepsMalformedEscapes) {
 
 class StoredScore : public testing::Test {
 protected:
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("stored-score-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".dat");
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("stored-score-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         ".dat");
 
     void TearDown() override { std::filesystem::remove(path); }
 
@@ -79,14 +81,16 @@ protected:
     // decodes.
     ScoreRecord gameReads(const std::u16string& stored, ScoreRecord before) {
         std::filesystem::remove(path);
-        if (const auto bytes = decodeStoredScore(stored)) std::ofstream(path, std::ios::binary) << *bytes;
+        if (const auto bytes = decodeStoredScore(stored))
+            std::ofstream(path, std::ios::binary) << *bytes;
         scorefile::readIntoRecord(path.string(), before);
         return before;
     }
 };
 
 TEST_F(StoredScore, TheFileBytesRoundTheTripExactly) {
-    const ScoreRecord records[] = {{}, {123456789u, 0u, 17u}, {999999999u, 4294967295u, 4294967295u}};
+    const ScoreRecord records[] = {
+        {}, {123456789u, 0u, 17u}, {999999999u, 4294967295u, 4294967295u}};
     for (const ScoreRecord& record : records) {
         const std::string bytes = scorefile::formatScoreFile(record);
         const std::u16string stored = encodeStoredScore(bytes);

@@ -17,10 +17,10 @@ using ::testing::IsEmpty;
 
 // Found by argument-dependent lookup, so it must live beside DisplaySettings.
 static std::ostream& operator<<(std::ostream& out, const DisplaySettings& s) {
-    return out << "{fullScreen " << s.fullScreen << ", " << s.width << "x" << s.height
-               << ", bit " << s.bit << ", refreshRate " << s.refreshRate << ", vsyncWait "
-               << s.vsyncWait << ", drawLevel " << s.drawLevel << ", hardTL " << s.hardTL
-               << ", fog " << s.fog << "}";
+    return out << "{fullScreen " << s.fullScreen << ", " << s.width << "x" << s.height << ", bit "
+               << s.bit << ", refreshRate " << s.refreshRate << ", vsyncWait " << s.vsyncWait
+               << ", drawLevel " << s.drawLevel << ", hardTL " << s.hardTL << ", fog " << s.fog
+               << "}";
 }
 
 namespace {
@@ -37,8 +37,8 @@ public:
 
     std::int32_t readInteger(const char* section, const char* key, std::int32_t defaultValue,
                              const char* path) override {
-        questions.push_back(std::string(section) + " " + key + " " +
-                            std::to_string(defaultValue) + " " + path);
+        questions.push_back(std::string(section) + " " + key + " " + std::to_string(defaultValue) +
+                            " " + path);
         const auto found = answers.find(key);
         return found == answers.end() ? defaultValue : found->second;
     }
@@ -49,18 +49,17 @@ TEST(ReadDisplaySettings, AsksForTheEightKeysInOrderWithTheirDefaults) {
     const DisplaySettings settings = readDisplaySettings("C:\\Games\\mof", reader);
 
     const std::string path = "C:\\Games\\mof\\config.ini";
-    EXPECT_EQ(reader.questions,
-              (std::vector<std::string>{
-                  "CONFIG Width 640 " + path, "CONFIG Height 480 " + path,
-                  "CONFIG FullScreen 1 " + path, "CONFIG VSYNC_WAIT 1 " + path,
-                  "CONFIG DRAWLEVEL 1 " + path, "CONFIG HARD_TL 1 " + path,
-                  "CONFIG FOG 1 " + path, "CONFIG BIT 1 " + path}));
+    EXPECT_EQ(reader.questions, (std::vector<std::string>{
+                                    "CONFIG Width 640 " + path, "CONFIG Height 480 " + path,
+                                    "CONFIG FullScreen 1 " + path, "CONFIG VSYNC_WAIT 1 " + path,
+                                    "CONFIG DRAWLEVEL 1 " + path, "CONFIG HARD_TL 1 " + path,
+                                    "CONFIG FOG 1 " + path, "CONFIG BIT 1 " + path}));
     EXPECT_EQ(settings, kDefaults);
 }
 
 TEST(ReadDisplaySettings, EachKeyFillsItsOwnFieldAndRefreshRateStaysZero) {
     RecordingProfileReader reader;
-    reader.answers = {{"Width", 11},     {"Height", 12}, {"FullScreen", 13}, {"VSYNC_WAIT", 14},
+    reader.answers = {{"Width", 11},     {"Height", 12},  {"FullScreen", 13}, {"VSYNC_WAIT", 14},
                       {"DRAWLEVEL", 15}, {"HARD_TL", 16}, {"FOG", 17},        {"BIT", 18}};
     EXPECT_EQ(readDisplaySettings("D:\\", reader),
               (DisplaySettings{13, 11, 12, 18, 0, 14, 15, 16, 17}));
@@ -93,9 +92,7 @@ protected:
     DisplaySettings read() { return readDisplaySettings(directory.path().string(), reader); }
 };
 
-TEST_F(ConfigFile, WithoutTheFileEverySettingTakesItsDefault) {
-    EXPECT_EQ(read(), kDefaults);
-}
+TEST_F(ConfigFile, WithoutTheFileEverySettingTakesItsDefault) { EXPECT_EQ(read(), kDefaults); }
 
 TEST_F(ConfigFile, ADirectoryNamedConfigIniReadsAsAMissingFile) {
     std::filesystem::create_directory(directory.path() / "config.ini");

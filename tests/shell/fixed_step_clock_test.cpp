@@ -22,14 +22,16 @@ struct RunResult {
     std::vector<std::int32_t> perCallback;
 };
 
-RunResult runFor(FixedStepClock& clock, const Display& display, double seconds, double start = 0.0) {
+RunResult runFor(FixedStepClock& clock, const Display& display, double seconds,
+                 double start = 0.0) {
     RunResult result;
     std::uint32_t noise = 12345;
     const double period = 1000.0 / display.hertz;
     const auto callbacks = static_cast<std::int64_t>(std::llround(seconds * display.hertz));
     for (std::int64_t i = 0; i <= callbacks; ++i) {
         noise = noise * 1103515245u + 12345u;
-        const double offset = display.jitter * ((static_cast<double>((noise >> 16) & 0x7FFF) / 16383.5) - 1.0);
+        const double offset =
+            display.jitter * ((static_cast<double>((noise >> 16) & 0x7FFF) / 16383.5) - 1.0);
         const std::int32_t steps = clock.stepsDue(start + static_cast<double>(i) * period + offset);
         result.steps += static_cast<std::uint64_t>(steps);
         result.perCallback.push_back(steps);
@@ -38,8 +40,8 @@ RunResult runFor(FixedStepClock& clock, const Display& display, double seconds, 
 }
 
 TEST(FixedStepClock, RunsSixtyStepsASecondAtEveryDisplayRate) {
-    const Display displays[] = {{60.0, 0.0}, {60.0, 2.0}, {59.94, 1.0}, {75.0, 1.0},
-                                {120.0, 1.0}, {144.0, 0.5}, {30.0, 1.0}, {50.0, 0.0}};
+    const Display displays[] = {{60.0, 0.0},  {60.0, 2.0},  {59.94, 1.0}, {75.0, 1.0},
+                                {120.0, 1.0}, {144.0, 0.5}, {30.0, 1.0},  {50.0, 0.0}};
     for (const Display& display : displays) {
         SCOPED_TRACE(display.hertz);
         FixedStepClock clock;

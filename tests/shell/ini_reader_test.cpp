@@ -48,16 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"before any section", "Width=800\n[CONFIG]\nHeight=1\n", std::nullopt},
         LookupCase{"after the section ended", "[CONFIG]\nHeight=1\n[OTHER]\nWidth=800\n",
                    std::nullopt},
-        LookupCase{"first section wins", "[CONFIG]\nHeight=1\n[CONFIG]\nWidth=800\n",
-                   std::nullopt},
+        LookupCase{"first section wins", "[CONFIG]\nHeight=1\n[CONFIG]\nWidth=800\n", std::nullopt},
         LookupCase{"first key wins", "[CONFIG]\nWidth=800\nWidth=1024\n", "800"},
         LookupCase{"commented out", "[CONFIG]\n;Width=800\n  ; Width=640\n", std::nullopt},
         LookupCase{"no equals sign", "[CONFIG]\nWidth 800\n", std::nullopt},
         LookupCase{"key line without equals sign shadows later lines",
                    "[CONFIG]\nWidth\nWidth=800\n", ""},
         LookupCase{"carriage returns alone end lines", "[CONFIG]\rHeight=1\rWidth=800\r", "800"},
-        LookupCase{"vertical tab and form feed are blanks", "\f[CONFIG]\v\nWidth\f=\v800\n",
-                   "800"},
+        LookupCase{"vertical tab and form feed are blanks", "\f[CONFIG]\v\nWidth\f=\v800\n", "800"},
         LookupCase{"empty value", "[CONFIG]\nWidth=\n", ""},
         LookupCase{"value keeps inner text", "[CONFIG]\nWidth = 800 ; wide\n", "800 ; wide"},
         LookupCase{"longer key of the same start", "[CONFIG]\nWidth2=1\nWidth=800\n", "800"},
@@ -110,7 +108,7 @@ TEST(ParseIniInteger, ReadsLeadingDigitsWithAnOptionalSignAndBasePrefixAndWraps)
         {"0", 0},
         {"2147483647", 2147483647},
         {"-2147483648", INT32_MIN},
-        {"2147483648", INT32_MIN},    // wraps modulo 2^32
+        {"2147483648", INT32_MIN},  // wraps modulo 2^32
         {"4294967295", -1},
         {"4294967297", 1},
         {"-4294967297", -1},
@@ -151,8 +149,14 @@ TEST(IniNumberText, DropsOnePairOfMatchingQuotesAndKeepsAtMostTwentyNineCharacte
 }
 
 TEST(IniTextFromFile, ByteOrderMarksSelectTheEncoding) {
-    const std::string utf16le("\xFF\xFE[\0C\0]\0\r\0\n\0W\0=\0" "8\0\xA4\x30", 20);
-    const std::string utf16be("\xFE\xFF\0[\0C\0]\0\n\0W\0=\0" "8\x30\xA4", 18);
+    const std::string utf16le(
+        "\xFF\xFE[\0C\0]\0\r\0\n\0W\0=\0"
+        "8\0\xA4\x30",
+        20);
+    const std::string utf16be(
+        "\xFE\xFF\0[\0C\0]\0\n\0W\0=\0"
+        "8\x30\xA4",
+        18);
     EXPECT_EQ(iniTextFromFile(utf16le), "[C]\r\nW=8\xE3\x82\xA4");
     EXPECT_EQ(iniTextFromFile(utf16be), "[C]\nW=8\xE3\x82\xA4");
     EXPECT_EQ(iniTextFromFile("\xEF\xBB\xBF[C]\nW=8"), "[C]\nW=8");

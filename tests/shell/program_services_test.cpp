@@ -41,8 +41,7 @@ struct LoggingGraphics final : GraphicsService, TextureLoader {
                              (logged != nullptr ? logged->path : "?") + " " +
                              std::to_string(colour));
     }
-    void drawText(std::int32_t x, std::int32_t y, const char* text,
-                  std::uint32_t colour) override {
+    void drawText(std::int32_t x, std::int32_t y, const char* text, std::uint32_t colour) override {
         log_.calls.push_back("drawText " + std::to_string(x) + " " + std::to_string(y) + " " +
                              text + " " + std::to_string(colour));
     }
@@ -152,8 +151,8 @@ TEST(ProgramServices, CallsReachAttachedDevicesOnlyAndTheMusicPlayerAlways) {
 
     // Nothing attached: only the music player answers; a texture still comes back.
     EXPECT_THAT(callEveryOperation(program.services()),
-                ElementsAre("texture", "isPressed 0", "loadSound 0", "loadMusic 1",
-                            "playMusic 9", "wait 0"));
+                ElementsAre("texture", "isPressed 0", "loadSound 0", "loadMusic 1", "playMusic 9",
+                            "wait 0"));
     EXPECT_THAT(log.calls, ElementsAre("loadMusic data\\bgm00.mid", "playMusic", "stopMusic"));
 
     log.calls.clear();
@@ -162,17 +161,16 @@ TEST(ProgramServices, CallsReachAttachedDevicesOnlyAndTheMusicPlayerAlways) {
     program.attachSound(&sound);
     program.attachPacer(&pacer);
     EXPECT_THAT(callEveryOperation(program.services()),
-                ElementsAre("texture", "isPressed 1", "loadSound 6", "loadMusic 1",
-                            "playMusic 9", "wait 3"));
-    EXPECT_THAT(log.calls,
-                ElementsAre("restart", "poll 0", "beginFrame", "beginScene",
-                            "clear 3 4278190080", "applyRenderStates", "selectFont 64",
-                            "load data\\Chara.dds 1",
-                            "drawSprite 1 2 32 data\\Chara.dds 4294967295",
-                            "drawText 3 4 text 4278223103", "present", "endScene",
-                            "isPressed 4 0", "loadSound data\\bell10.wav",
-                            "play data\\bell10.wav", "loadMusic data\\bgm00.mid", "playMusic",
-                            "stopMusic", "waitNextFrame 60"));
+                ElementsAre("texture", "isPressed 1", "loadSound 6", "loadMusic 1", "playMusic 9",
+                            "wait 3"));
+    EXPECT_THAT(
+        log.calls,
+        ElementsAre("restart", "poll 0", "beginFrame", "beginScene", "clear 3 4278190080",
+                    "applyRenderStates", "selectFont 64", "load data\\Chara.dds 1",
+                    "drawSprite 1 2 32 data\\Chara.dds 4294967295", "drawText 3 4 text 4278223103",
+                    "present", "endScene", "isPressed 4 0", "loadSound data\\bell10.wav",
+                    "play data\\bell10.wav", "loadMusic data\\bgm00.mid", "playMusic", "stopMusic",
+                    "waitNextFrame 60"));
 
     // Detached again, as at shutdown: the devices hear nothing more.
     log.calls.clear();

@@ -53,7 +53,7 @@ public:
     explicit PlayScript(int game) : random_(static_cast<std::uint32_t>(game) + 1) {}
     std::uint32_t next() {
         if (left_ == 0) {
-            static constexpr std::uint32_t kChoices[] = {0,    kLeft,         kRight,
+            static constexpr std::uint32_t kChoices[] = {0,     kLeft,         kRight,
                                                          kJump, kLeft | kJump, kRight | kJump};
             held_ = kChoices[random_() % 6];
             left_ = 1 + random_() % 20;
@@ -139,9 +139,7 @@ TEST(Soak, AThousandGamesKeepTheHeapTexturesAndListsBounded) {
                 held = script->next();
                 if (marathon) hurryMarathon(game);
                 break;
-            case Scene::LoadResources:
-                held = 0;
-                break;
+            case Scene::LoadResources: held = 0; break;
         }
         recording.input.setHeld(held);
         game.step();

@@ -18,7 +18,8 @@ inline void putU16(Bytes& out, unsigned value) { putLE(out, value, 2); }
 inline void putU32(Bytes& out, std::uint32_t value) { putLE(out, value, 4); }
 
 inline void putBE(Bytes& out, std::uint64_t value, int size) {
-    for (int i = size - 1; i >= 0; --i) putU8(out, static_cast<unsigned>((value >> (8 * i)) & 0xFF));
+    for (int i = size - 1; i >= 0; --i)
+        putU8(out, static_cast<unsigned>((value >> (8 * i)) & 0xFF));
 }
 
 inline void putText(Bytes& out, std::string_view text) {

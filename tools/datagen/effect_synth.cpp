@@ -47,14 +47,16 @@ void addVoice(std::vector<double>& mix, const Voice& v, int rate) {
     const auto first = static_cast<std::size_t>(std::llround(v.start * rate));
     const auto count = static_cast<std::size_t>(std::llround(v.length * rate));
     const double endPitch = v.glide > 0 ? v.glide : v.pitch;
-    const double lowPass = v.cutoff > 0 ? 1 - std::exp(-2 * std::numbers::pi * v.cutoff / rate) : 1.0;
+    const double lowPass =
+        v.cutoff > 0 ? 1 - std::exp(-2 * std::numbers::pi * v.cutoff / rate) : 1.0;
     double phase = 0, held = 0, filtered = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / rate;
         const double progress = static_cast<double>(i) / static_cast<double>(count);
         double pitch = v.pitch * std::pow(endPitch / v.pitch, progress);
         if (v.vibratoRate > 0)
-            pitch *= std::pow(2.0, v.vibratoDepth * std::sin(2 * std::numbers::pi * v.vibratoRate * t) / 12);
+            pitch *= std::pow(
+                2.0, v.vibratoDepth * std::sin(2 * std::numbers::pi * v.vibratoRate * t) / 12);
         double value;
         if (v.wave == Waveform::Noise) {
             if (i == 0 || phase + pitch / rate >= 1) held = noise.next();
@@ -74,8 +76,9 @@ void addVoice(std::vector<double>& mix, const Voice& v, int rate) {
 std::size_t effectSamples(const Effect& effect) {
     std::size_t total = 0;
     for (const auto& v : effect.voices)
-        total = std::max(total, static_cast<std::size_t>(std::llround(v.start * effect.sampleRate)) +
-                                    static_cast<std::size_t>(std::llround(v.length * effect.sampleRate)));
+        total = std::max(total,
+                         static_cast<std::size_t>(std::llround(v.start * effect.sampleRate)) +
+                             static_cast<std::size_t>(std::llround(v.length * effect.sampleRate)));
     return total;
 }
 
@@ -85,9 +88,11 @@ std::vector<std::int16_t> renderEffect(const Effect& effect) {
     for (const auto& v : effect.voices) addVoice(mix, v, effect.sampleRate);
 
     // Fade both ends along a half cosine, so the first and last samples are silent.
-    const auto fadeSamples = std::min(mix.size() / 2, static_cast<std::size_t>(effect.fade * effect.sampleRate));
+    const auto fadeSamples =
+        std::min(mix.size() / 2, static_cast<std::size_t>(effect.fade * effect.sampleRate));
     for (std::size_t i = 0; i < fadeSamples; ++i) {
-        const double gain = 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / static_cast<double>(fadeSamples));
+        const double gain = 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) /
+                                                 static_cast<double>(fadeSamples));
         mix[i] *= gain;
         mix[mix.size() - 1 - i] *= gain;
     }

@@ -15,25 +15,25 @@ enum class Waveform { Sine, Square, Triangle, Saw, Noise };
 
 struct Voice {
     Waveform wave = Waveform::Sine;
-    double start = 0;          // seconds from the effect's start
-    double length = 0.1;       // seconds
-    double pitch = 440;        // Hz at the start (for noise: how often a new value is drawn)
-    double glide = 0;          // Hz at the end; 0 keeps the start pitch
-    double level = 1;          // relative loudness before the whole effect is scaled
-    double attack = 0.002;     // seconds of linear rise
-    double decay = 0;          // seconds for the level to fall to 1/e; 0 holds it
-    double release = 0.01;     // seconds of linear fall before the voice's end
-    double duty = 0.5;         // square wave: fraction of the period spent high
-    double vibratoRate = 0;    // Hz
-    double vibratoDepth = 0;   // semitones either way
-    double cutoff = 0;         // one-pole low-pass cut-off in Hz; 0 leaves the voice unfiltered
+    double start = 0;         // seconds from the effect's start
+    double length = 0.1;      // seconds
+    double pitch = 440;       // Hz at the start (for noise: how often a new value is drawn)
+    double glide = 0;         // Hz at the end; 0 keeps the start pitch
+    double level = 1;         // relative loudness before the whole effect is scaled
+    double attack = 0.002;    // seconds of linear rise
+    double decay = 0;         // seconds for the level to fall to 1/e; 0 holds it
+    double release = 0.01;    // seconds of linear fall before the voice's end
+    double duty = 0.5;        // square wave: fraction of the period spent high
+    double vibratoRate = 0;   // Hz
+    double vibratoDepth = 0;  // semitones either way
+    double cutoff = 0;        // one-pole low-pass cut-off in Hz; 0 leaves the voice unfiltered
 };
 
 struct Effect {
-    std::string file;          // output name, for example "bell10.wav"
+    std::string file;  // output name, for example "bell10.wav"
     int sampleRate = 22050;
-    double fade = 0.004;       // seconds of fade in and out of the whole mix
-    double peakDbfs = -1.2;    // the loudest sample, in dB relative to full scale
+    double fade = 0.004;     // seconds of fade in and out of the whole mix
+    double peakDbfs = -1.2;  // the loudest sample, in dB relative to full scale
     std::vector<Voice> voices;
 };
 

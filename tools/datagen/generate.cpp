@@ -20,7 +20,8 @@ constexpr int kContactScale = 4;
 
 void generateImages(const GenerateRequest& request, const Palette& palette) {
     const auto charaSource = request.sourceDir + "/chara.txt";
-    const Image sheet = buildCharacterSheet(loadPictures(charaSource, palette), palette, charaSource);
+    const Image sheet =
+        buildCharacterSheet(loadPictures(charaSource, palette), palette, charaSource);
     writeFile(request.outputDir + "/Chara.dds", encodeDds(sheet));
 
     const auto gaugeSource = request.sourceDir + "/gauge.txt";
@@ -36,7 +37,8 @@ void generateImages(const GenerateRequest& request, const Palette& palette) {
 
 void generateEffects(const GenerateRequest& request) {
     for (const auto& effect : loadEffects(request.sourceDir + "/effects.txt"))
-        writeFile(request.outputDir + "/" + effect.file, encodeWav(renderEffect(effect), effect.sampleRate));
+        writeFile(request.outputDir + "/" + effect.file,
+                  encodeWav(renderEffect(effect), effect.sampleRate));
 }
 
 void generateMusic(const GenerateRequest& request) {

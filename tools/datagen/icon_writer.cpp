@@ -9,9 +9,10 @@ Bytes encodeIcon(const Picture& picture, const Palette& palette) {
         throw std::invalid_argument("icon width must be a multiple of 32, at most 256");
     const int width = picture.width;
     const int height = picture.height;
-    const std::uint32_t colourRowBytes = static_cast<std::uint32_t>(width);     // width % 4 == 0
+    const std::uint32_t colourRowBytes = static_cast<std::uint32_t>(width);    // width % 4 == 0
     const std::uint32_t maskRowBytes = static_cast<std::uint32_t>(width / 8);  // width % 32 == 0
-    const std::uint32_t pixelBytes = (colourRowBytes + maskRowBytes) * static_cast<std::uint32_t>(height);
+    const std::uint32_t pixelBytes =
+        (colourRowBytes + maskRowBytes) * static_cast<std::uint32_t>(height);
     const std::uint32_t imageBytes = 40 + 256 * 4 + pixelBytes;
 
     Bytes out;

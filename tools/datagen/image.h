@@ -22,6 +22,7 @@ struct Image {
 
 // Copies the picture's colours with its top-left at (left, top), scaled up `scale` times;
 // transparent pixels leave the image as it was. The picture must fit.
-void paint(Image& image, const Picture& picture, const Palette& palette, int left, int top, int scale = 1);
+void paint(Image& image, const Picture& picture, const Palette& palette, int left, int top,
+           int scale = 1);
 
 }  // namespace datagen

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[3]) == "--contact-sheet") {
         request.contactSheet = argv[4];
     } else if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <source folder> <output folder> [--contact-sheet <file.png>]\n",
+        std::fprintf(stderr,
+                     "usage: %s <source folder> <output folder> [--contact-sheet <file.png>]\n",
                      argv[0]);
         return 2;
     }

@@ -10,7 +10,7 @@ namespace {
 
 struct TrackEvent {
     std::uint32_t tick = 0;
-    int order = 0;          // at one tick: set-up first, then note-offs, then note-ons
+    int order = 0;  // at one tick: set-up first, then note-offs, then note-ons
     Bytes bytes;
 };
 
@@ -65,7 +65,8 @@ Bytes encodeMidi(const Score& score, const std::string& title) {
     putBE(out, score.tracks.size() + 1, 2);
     putBE(out, static_cast<std::uint64_t>(score.ticksPerQuarter), 2);
 
-    const auto microsecondsPerQuarter = static_cast<std::uint32_t>(std::lround(60'000'000.0 / score.beatsPerMinute));
+    const auto microsecondsPerQuarter =
+        static_cast<std::uint32_t>(std::lround(60'000'000.0 / score.beatsPerMinute));
     Bytes tempo;
     putBE(tempo, microsecondsPerQuarter, 3);
     // Time signature: beats, denominator as a power of two (quarter = 2), 24 clocks per
@@ -79,14 +80,15 @@ Bytes encodeMidi(const Score& score, const std::string& title) {
 
     for (const auto& track : score.tracks) {
         const int ch = track.channel - 1;
-        std::vector<TrackEvent> events{
-            {0, 0, metaEvent(0x03, textBytes(track.name))},
-            {0, 1, Bytes{byte(0xC0 | ch), byte(track.program)}},
-            {0, 2, Bytes{byte(0xB0 | ch), 7, byte(track.volume)}},
-            {0, 3, Bytes{byte(0xB0 | ch), 10, byte(track.pan)}}};
+        std::vector<TrackEvent> events{{0, 0, metaEvent(0x03, textBytes(track.name))},
+                                       {0, 1, Bytes{byte(0xC0 | ch), byte(track.program)}},
+                                       {0, 2, Bytes{byte(0xB0 | ch), 7, byte(track.volume)}},
+                                       {0, 3, Bytes{byte(0xB0 | ch), 10, byte(track.pan)}}};
         for (const auto& note : track.notes) {
-            events.push_back({note.tick, 5, Bytes{byte(0x90 | ch), byte(note.key), byte(note.velocity)}});
-            events.push_back({note.tick + note.length, 4, Bytes{byte(0x80 | ch), byte(note.key), 0}});
+            events.push_back(
+                {note.tick, 5, Bytes{byte(0x90 | ch), byte(note.key), byte(note.velocity)}});
+            events.push_back(
+                {note.tick + note.length, 4, Bytes{byte(0x80 | ch), byte(note.key), 0}});
         }
         const Bytes chunk = trackChunk(std::move(events), end);
         out.insert(out.end(), chunk.begin(), chunk.end());

@@ -10,16 +10,16 @@ namespace datagen {
 namespace {
 
 struct Event {
-    std::vector<int> keys;         // empty for a rest
-    std::uint32_t length = 0;      // ticks until the next event
-    int velocity = 0;              // 0: the track's own
+    std::vector<int> keys;     // empty for a rest
+    std::uint32_t length = 0;  // ticks until the next event
+    int velocity = 0;          // 0: the track's own
 };
 
 using Phrase = std::vector<Event>;
 
-const std::map<std::string, int> kDrums{{"kick", 36}, {"kick2", 35}, {"snare", 38}, {"snare2", 40},
-                                        {"hat", 42},  {"pedal", 44}, {"open", 46},  {"crash", 49},
-                                        {"crash2", 57}};
+const std::map<std::string, int> kDrums{{"kick", 36},   {"kick2", 35}, {"snare", 38},
+                                        {"snare2", 40}, {"hat", 42},   {"pedal", 44},
+                                        {"open", 46},   {"crash", 49}, {"crash2", 57}};
 
 class MusicReader {
 public:
@@ -36,8 +36,10 @@ public:
                 if (close == lines.size()) fail(words[0] + " without end");
                 std::vector<SourceLine> body(lines.begin() + static_cast<std::ptrdiff_t>(i + 1),
                                              lines.begin() + static_cast<std::ptrdiff_t>(close));
-                if (words[0] == "phrase") readPhrase(words, body);
-                else readTrack(words, body);
+                if (words[0] == "phrase")
+                    readPhrase(words, body);
+                else
+                    readTrack(words, body);
                 i = close;
             } else {
                 readSetting(words, lines[i].text);
@@ -67,7 +69,8 @@ private:
         if (words.size() != 2) fail("expected a setting and one value: " + text);
         if (words[0] == "tempo") {
             score.beatsPerMinute = parseNumber(path_, line_, words[1]);
-            if (score.beatsPerMinute < 20 || score.beatsPerMinute > 400) fail("tempo outside 20 to 400");
+            if (score.beatsPerMinute < 20 || score.beatsPerMinute > 400)
+                fail("tempo outside 20 to 400");
         } else if (words[0] == "meter") {
             score.beatsPerBar = static_cast<int>(integer(words[1], 1, 16));
         } else if (words[0] == "resolution") {
@@ -83,12 +86,14 @@ private:
 
     int pitch(const std::string& item) const {
         if (const auto drum = kDrums.find(item); drum != kDrums.end()) return drum->second;
-        static const std::map<char, int> steps{{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
+        static const std::map<char, int> steps{{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5},
+                                               {'G', 7}, {'A', 9}, {'B', 11}};
         const auto step = item.empty() ? steps.end() : steps.find(item[0]);
         if (step == steps.end()) fail("not a pitch or drum: " + item);
         std::size_t at = 1;
         int key = step->second;
-        if (at < item.size() && (item[at] == '#' || item[at] == 'b')) key += item[at++] == '#' ? 1 : -1;
+        if (at < item.size() && (item[at] == '#' || item[at] == 'b'))
+            key += item[at++] == '#' ? 1 : -1;
         key += 12 * (static_cast<int>(integer(item.substr(at), 0, 9)) + 1);
         if (key < 0 || key > 127) fail("pitch out of range: " + item);
         return key;
@@ -129,8 +134,8 @@ private:
         std::uint32_t inBar = 0;
         const auto closeBar = [&] {
             if (inBar != music_.score.ticksPerBar())
-                fail("phrase " + words[1] + ": a bar holds " + std::to_string(inBar) + " ticks, not " +
-                     std::to_string(music_.score.ticksPerBar()));
+                fail("phrase " + words[1] + ": a bar holds " + std::to_string(inBar) +
+                     " ticks, not " + std::to_string(music_.score.ticksPerBar()));
             inBar = 0;
         };
         for (const auto& line : body) {
@@ -150,7 +155,8 @@ private:
     }
 
     void readTrack(const std::vector<std::string>& words, const std::vector<SourceLine>& body) {
-        if (words.size() < 2 || words.size() % 2 != 0) fail("expected: track <name> <setting> <value> …");
+        if (words.size() < 2 || words.size() % 2 != 0)
+            fail("expected: track <name> <setting> <value> …");
         if (music_.score.loopBars <= 0) fail("the loop length must be set before the tracks");
         ScoreTrack track;
         track.name = words[1];
@@ -185,23 +191,27 @@ private:
             for (const auto& word : splitWords(line.text)) {
                 const auto star = word.find('*');
                 const std::string name = word.substr(0, star);
-                const long times = star == std::string::npos ? 1 : integer(word.substr(star + 1), 1, 1000);
+                const long times =
+                    star == std::string::npos ? 1 : integer(word.substr(star + 1), 1, 1000);
                 const auto found = phrases_.find(name);
-                if (found == phrases_.end()) fail("no phrase named " + name + " (phrases come before tracks)");
+                if (found == phrases_.end())
+                    fail("no phrase named " + name + " (phrases come before tracks)");
                 for (long t = 0; t < times; ++t) {
                     for (const auto& event : found->second) {
                         const auto sounding = std::max<std::uint32_t>(
                             1, static_cast<std::uint32_t>(std::lround(event.length * gate)));
                         for (const int key : event.keys)
-                            track.notes.push_back({now, sounding, key, event.velocity ? event.velocity : velocity});
+                            track.notes.push_back(
+                                {now, sounding, key, event.velocity ? event.velocity : velocity});
                         now += event.length;
                     }
                 }
             }
         }
         if (now != music_.score.loopTicks())
-            fail("track " + track.name + " lasts " + std::to_string(now / music_.score.ticksPerBar()) +
-                 " bars; the loop is " + std::to_string(music_.score.loopBars));
+            fail("track " + track.name + " lasts " +
+                 std::to_string(now / music_.score.ticksPerBar()) + " bars; the loop is " +
+                 std::to_string(music_.score.loopBars));
         music_.score.tracks.push_back(std::move(track));
     }
 

@@ -30,11 +30,13 @@ Palette Palette::load(const std::string& path) {
         const auto words = splitWords(line.text);
         if (words.size() != 3 || words[0].size() != 1)
             failAt(path, line.number, "expected: <key character> <name> <#RRGGBB | clear>");
-        if (words[0] == "#") failAt(path, line.number, "\"#\" starts a comment and cannot be a key");
+        if (words[0] == "#")
+            failAt(path, line.number, "\"#\" starts a comment and cannot be a key");
         PaletteEntry entry{words[0][0], words[1], parseColour(path, line.number, words[2])};
         for (const auto& other : palette.entries_) {
             if (other.key == entry.key) failAt(path, line.number, "key used twice: " + words[0]);
-            if (other.name == entry.name) failAt(path, line.number, "name used twice: " + entry.name);
+            if (other.name == entry.name)
+                failAt(path, line.number, "name used twice: " + entry.name);
         }
         palette.entries_.push_back(entry);
     }

@@ -11,7 +11,7 @@ namespace datagen {
 struct PaletteEntry {
     char key = '.';
     std::string name;
-    std::uint32_t argb = 0;    // 0 for the transparent entry
+    std::uint32_t argb = 0;  // 0 for the transparent entry
 };
 
 class Palette {

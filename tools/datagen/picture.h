@@ -14,7 +14,7 @@ namespace datagen {
 struct Picture {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> indices;    // palette index per pixel, rows top to bottom
+    std::vector<std::uint8_t> indices;  // palette index per pixel, rows top to bottom
 
     std::uint8_t at(int x, int y) const { return indices[static_cast<std::size_t>(y * width + x)]; }
 };
@@ -23,7 +23,7 @@ struct Picture {
 std::map<std::string, Picture> loadPictures(const std::string& path, const Palette& palette);
 
 // The named picture, or an error naming the file it was expected in.
-const Picture& pictureNamed(const std::map<std::string, Picture>& pictures,
-                            const std::string& name, const std::string& path);
+const Picture& pictureNamed(const std::map<std::string, Picture>& pictures, const std::string& name,
+                            const std::string& path);
 
 }  // namespace datagen

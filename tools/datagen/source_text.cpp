@@ -47,7 +47,8 @@ T parseWhole(const std::string& path, int line, const std::string& word, const c
     T value{};
     const auto* end = word.data() + word.size();
     const auto [stop, error] = std::from_chars(word.data(), end, value);
-    if (error != std::errc() || stop != end) failAt(path, line, std::string(expected) + ": " + word);
+    if (error != std::errc() || stop != end)
+        failAt(path, line, std::string(expected) + ": " + word);
     return value;
 }
 

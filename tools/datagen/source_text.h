@@ -9,8 +9,8 @@
 namespace datagen {
 
 struct SourceLine {
-    int number = 0;            // 1-based line number in the file
-    std::string text;          // the line without its comment and trailing blanks
+    int number = 0;    // 1-based line number in the file
+    std::string text;  // the line without its comment and trailing blanks
 };
 
 class SourceError : public std::runtime_error {

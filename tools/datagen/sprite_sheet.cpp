@@ -12,14 +12,15 @@ constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr int kGaugeUnits = 24;  // a full gauge
 
 // Copies a rectangle of `from` enlarged `scale` times, skipping transparent texels.
-void blit(Image& to, const Image& from, int fromX, int fromY, int width, int height, int toX, int toY,
-          int scale) {
+void blit(Image& to, const Image& from, int fromX, int fromY, int width, int height, int toX,
+          int toY, int scale) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const std::uint32_t c = from.at(fromX + x, fromY + y);
             if ((c >> 24) == 0) continue;
             for (int dy = 0; dy < scale; ++dy)
-                for (int dx = 0; dx < scale; ++dx) to.at(toX + x * scale + dx, toY + y * scale + dy) = c;
+                for (int dx = 0; dx < scale; ++dx)
+                    to.at(toX + x * scale + dx, toY + y * scale + dy) = c;
         }
 }
 
@@ -55,7 +56,8 @@ Image buildContactSheet(const Image& characterSheet, const Image& gauge, int sca
                  gap + row * (cellOnSheet + gap), gap + kind * (cellOnSheet + gap), scale);
     const int gaugeTop = gap + kinds * (cellOnSheet + gap);
     for (int unit = 0; unit < kGaugeUnits; ++unit)
-        blit(contact, gauge, 0, 0, gauge.width, gauge.height, gap + unit * gauge.width * scale, gaugeTop, scale);
+        blit(contact, gauge, 0, 0, gauge.width, gauge.height, gap + unit * gauge.width * scale,
+             gaugeTop, scale);
     return contact;
 }
 

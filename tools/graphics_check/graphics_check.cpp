@@ -64,8 +64,15 @@ void drawPicture(GraphicsDevice& device, const Texture& texture) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
-    const DisplaySettings settings{argument(argc, argv, 2, 0), 640, 480, argument(argc, argv, 5, 1),
-                                   0, argument(argc, argv, 3, 0), 1, argument(argc, argv, 4, 1), 1};
+    const DisplaySettings settings{argument(argc, argv, 2, 0),
+                                   640,
+                                   480,
+                                   argument(argc, argv, 5, 1),
+                                   0,
+                                   argument(argc, argv, 3, 0),
+                                   1,
+                                   argument(argc, argv, 4, 1),
+                                   1};
     const HWND window = createWindow(settings.width, settings.height);
     if (!window) return 3;
     int status = 0;

@@ -37,8 +37,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     const DWORD style = WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX | WS_CAPTION;
     AdjustWindowRect(&outer, style, FALSE);
     HWND window = CreateWindowExW(0, L"PresentFloor", L"present-floor", style, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, outer.right - outer.left,
-                                  outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
+                                  CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
+                                  nullptr, nullptr, instance, nullptr);
 
     D3d8Library library;
     IDirect3D8* direct3D = library.createDirect3D(D3D_SDK_VERSION);
@@ -59,8 +59,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     parameters.AutoDepthStencilFormat = D3DFMT_D16;
     IDirect3DDevice8* device = nullptr;
     if (FAILED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
-                                      &device))) {
+                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device))) {
         direct3D->Release();
         return 2;
     }

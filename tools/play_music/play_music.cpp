@@ -48,7 +48,8 @@ int main() {
             line.pop_back();
         }
         const std::string command = line.substr(0, line.find(' '));
-        const std::string argument = line.find(' ') == std::string::npos ? "" : line.substr(line.find(' ') + 1);
+        const std::string argument =
+            line.find(' ') == std::string::npos ? "" : line.substr(line.find(' ') + 1);
         if (command == "play") {
             const std::int32_t loaded = player.load(argument.c_str());
             player.play();

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     }
     const std::string seconds = argv[3];
     std::uint32_t wholeSeconds = 0;
-    const auto parsed = std::from_chars(seconds.data(), seconds.data() + seconds.size(), wholeSeconds);
+    const auto parsed =
+        std::from_chars(seconds.data(), seconds.data() + seconds.size(), wholeSeconds);
     if (parsed.ec != std::errc{} || parsed.ptr != seconds.data() + seconds.size() ||
         wholeSeconds == 0 || wholeSeconds > kMaxSeconds) {
         return usage();
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
     const std::uint64_t frames = std::uint64_t{wholeSeconds} * midi::kMusicSampleRate;
     std::vector<std::int16_t> samples(frames * midi::kMusicChannels);
     for (std::uint64_t done = 0; done < frames; done += kBlockFrames) {
-        const auto block = static_cast<std::uint32_t>(std::min<std::uint64_t>(kBlockFrames, frames - done));
+        const auto block =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(kBlockFrames, frames - done));
         renderer.render(samples.data() + done * midi::kMusicChannels, block);
     }
     if (!writeWavFile(argv[2], samples, midi::kMusicSampleRate, midi::kMusicChannels)) {

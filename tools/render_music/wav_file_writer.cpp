@@ -14,9 +14,7 @@ void put32(std::vector<char>& out, std::uint32_t value) {
     put16(out, value >> 16);
 }
 
-void putTag(std::vector<char>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
-}
+void putTag(std::vector<char>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
 }  // namespace
 

@@ -10,8 +10,8 @@ std::vector<std::uint32_t> renderFrame(const ReplayScript& script, std::uint64_t
                                        const std::string& scoreFilePath) {
     RecordingServices recording;
     ReferenceRenderer renderer(dataRoot, glyphs);
-    Services services{renderer, renderer, recording.input, recording.sound, recording.music,
-                      recording.pacer};
+    Services services{renderer,        renderer,        recording.input,
+                      recording.sound, recording.music, recording.pacer};
     Game game(services, scoreFilePath);
     game.random.seed(script.seed);
     game.loadResources();

@@ -35,7 +35,9 @@ void RecordingGraphics::clear(std::uint32_t flags, std::uint32_t colour) {
 
 void RecordingGraphics::applyRenderStates() { log_.add("gfx.applyRenderStates"); }
 
-void RecordingGraphics::selectFont(std::int32_t size) { log_.add("gfx.selectFont " + number(size)); }
+void RecordingGraphics::selectFont(std::int32_t size) {
+    log_.add("gfx.selectFont " + number(size));
+}
 
 void RecordingGraphics::drawSprite(std::int32_t x, std::int32_t y, const SourceRect& source,
                                    const Texture* texture, std::uint32_t colour) {

@@ -20,5 +20,5 @@ std::string formatObjectLines(const Game& game);
 // is recorded, and the replay of a game that sets a new best score is kept beside score.dat
 // as the game keeps it. Returns the replay of the first game the script plays to its game
 // over, if any.
-std::optional<scorefile::Replay> runReplay(const ReplayScript& script, bool withCalls, const std::string& scoreFilePath,
-               std::ostream& out);
+std::optional<scorefile::Replay> runReplay(const ReplayScript& script, bool withCalls,
+                                           const std::string& scoreFilePath, std::ostream& out);

@@ -38,7 +38,8 @@ struct Search {
     Outcome judge() {
         const std::string log = rec.log.take();
         if (game.scene != Scene::GameOver) {
-            if (goal == "level" && game.level >= 2 && game.frameCounter >= 2) return Outcome::Reached;
+            if (goal == "level" && game.level >= 2 && game.frameCounter >= 2)
+                return Outcome::Reached;
             if (goal == "chain" && game.player.chain >= static_cast<std::uint32_t>(chainGoal)) {
                 return Outcome::Reached;
             }
@@ -53,7 +54,9 @@ struct Search {
     // Distance from the player to the nearest object the goal wants it to reach (0 when the
     // goal names none), so that promising choices are tried first.
     std::int64_t distanceToTarget() const {
-        const WorldList* list = goal == "hazard" ? &game.blocks : goal == "chain" ? &game.bells : nullptr;
+        const WorldList* list = goal == "hazard"  ? &game.blocks
+                                : goal == "chain" ? &game.bells
+                                                  : nullptr;
         if (list == nullptr) return 0;
         std::int64_t nearest = INT64_MAX;
         for (const WorldObject& o : *list) {

@@ -11,7 +11,8 @@ class ScriptCursor {
 public:
     // `script` must outlive the cursor.
     explicit ScriptCursor(const ReplayScript& script)
-        : next_(script.steps.begin()), end_(script.steps.end()),
+        : next_(script.steps.begin()),
+          end_(script.steps.end()),
           left_(next_ != end_ ? next_->count : 0) {}
 
     // The held mask (bit n: logical button n) of the next step.

@@ -3,7 +3,7 @@ them, so the build-time glyph set and the browser tests never keep a copy of the
 import ast
 import re
 
-_DEFINITION = re.compile(r'inline constexpr const char (k\w+)\[\] = ((?:\s*"(?:[^"\\]|\\.)*")+);')
+_DEFINITION = re.compile(r'inline constexpr const char (k\w+)\[\]\s*=\s*((?:\s*"(?:[^"\\]|\\.)*")+);')
 _LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
 
 

@@ -245,8 +245,9 @@ MidiError readFile(std::span<const std::uint8_t> bytes, Song& song) {
         ++tracksRead;
     }
 
-    std::stable_sort(messages.begin(), messages.end(),
-                     [](const TickedMessage& a, const TickedMessage& b) { return a.tick < b.tick; });
+    std::stable_sort(
+        messages.begin(), messages.end(),
+        [](const TickedMessage& a, const TickedMessage& b) { return a.tick < b.tick; });
     song.lengthMicroseconds = tempo.toMicroseconds(endTick);
     if (song.lengthMicroseconds > kMaxSongMicroseconds) {
         return MidiError::TooLong;

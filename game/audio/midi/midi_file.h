@@ -25,18 +25,18 @@ namespace midi {
 
 enum class MidiError {
     None = 0,
-    NotMidi,             // does not start with "MThd"
-    TruncatedHeader,     // header chunk shorter than 6 bytes or cut by the end of the file
-    UnsupportedFormat,   // format other than 0 and 1
-    BadDivision,         // 0 ticks per quarter note, or an unknown SMPTE rate, or 0 per frame
-    MissingTrack,        // the file ends before the announced number of tracks
-    TruncatedChunk,      // a chunk header cut short, or a length beyond the end of the file
-    TruncatedEvent,      // an event runs past the end of its track
-    OverlongQuantity,    // a variable-length number of more than 4 bytes
-    NoRunningStatus,     // a data byte where no status is in effect
-    BadDataByte,         // a status byte where a data byte belongs
-    UnexpectedStatus,    // system common or real-time status inside a track
-    TooLong,             // a track past 2^32 - 1 ticks, or a song longer than a day
+    NotMidi,            // does not start with "MThd"
+    TruncatedHeader,    // header chunk shorter than 6 bytes or cut by the end of the file
+    UnsupportedFormat,  // format other than 0 and 1
+    BadDivision,        // 0 ticks per quarter note, or an unknown SMPTE rate, or 0 per frame
+    MissingTrack,       // the file ends before the announced number of tracks
+    TruncatedChunk,     // a chunk header cut short, or a length beyond the end of the file
+    TruncatedEvent,     // an event runs past the end of its track
+    OverlongQuantity,   // a variable-length number of more than 4 bytes
+    NoRunningStatus,    // a data byte where no status is in effect
+    BadDataByte,        // a status byte where a data byte belongs
+    UnexpectedStatus,   // system common or real-time status inside a track
+    TooLong,            // a track past 2^32 - 1 ticks, or a song longer than a day
 };
 
 struct MidiReadResult {

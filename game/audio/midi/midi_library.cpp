@@ -8,18 +8,14 @@
 namespace midi {
 namespace {
 
-std::int32_t result(MusicResult code) {
-    return static_cast<std::int32_t>(code);
-}
+std::int32_t result(MusicResult code) { return static_cast<std::int32_t>(code); }
 
 }  // namespace
 
 MidiLibrary::MidiLibrary(MusicFileReader& files, MusicOutput& output)
     : files_(files), output_(output) {}
 
-MidiLibrary::~MidiLibrary() {
-    close();
-}
+MidiLibrary::~MidiLibrary() { close(); }
 
 std::int32_t MidiLibrary::open(std::int32_t maxSongs, std::int32_t outputDevice) {
     if (open_) {

@@ -32,9 +32,7 @@ std::int32_t MusicPlayer::load(const char* name) {
     return 0;
 }
 
-std::int32_t MusicPlayer::play() {
-    return library_.play(music, kRepeat);
-}
+std::int32_t MusicPlayer::play() { return library_.play(music, kRepeat); }
 
 void MusicPlayer::stop() {
     state = State::Idle;

@@ -48,7 +48,8 @@ bool SegmentStreamer::fill(std::uint32_t first, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!scratchPending_) source_->render(scratch_.data(), framesPerSegment_);
         scratchPending_ = true;
-        const StreamBuffer::Write result = buffer_.write((first + i) % segmentCount_, scratch_.data());
+        const StreamBuffer::Write result =
+            buffer_.write((first + i) % segmentCount_, scratch_.data());
         if (result == StreamBuffer::Write::lost) return false;
         // A segment that could not be written plays what it held before; its frames are gone.
         scratchPending_ = false;

@@ -66,7 +66,8 @@ void Sequencer::render(std::uint32_t frames, MessageSink& sink) {
             emitLoopReset(static_cast<std::uint32_t>(done), sink);
             resetPending_ = false;
         }
-        const std::uint64_t step = std::min<std::uint64_t>(frames - done, lengthFrames_ - position_);
+        const std::uint64_t step =
+            std::min<std::uint64_t>(frames - done, lengthFrames_ - position_);
         emitUntil(position_ + step, done, sink);
         position_ += step;
         done += step;

@@ -35,10 +35,10 @@ private:
     void buildSegments();
 
     bool smpte_ = false;
-    std::uint64_t numerator_ = 0;    // SMPTE: microseconds = tick * numerator / denominator
+    std::uint64_t numerator_ = 0;  // SMPTE: microseconds = tick * numerator / denominator
     std::uint64_t denominator_ = 1;
     std::uint32_t ticksPerQuarter_ = 0;
-    std::vector<Segment> changes_;   // as added, by tick once built
+    std::vector<Segment> changes_;  // as added, by tick once built
     std::vector<Segment> segments_;
     bool built_ = false;
 };

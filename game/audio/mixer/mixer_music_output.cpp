@@ -1,6 +1,7 @@
 #include "mixer_music_output.h"
 
-bool MixerMusicOutput::open(std::int32_t /*device*/, std::uint32_t sampleRate, std::uint32_t channels) {
+bool MixerMusicOutput::open(std::int32_t /*device*/, std::uint32_t sampleRate,
+                            std::uint32_t channels) {
     open_ = sampleRate == mixer_.sampleRate() && channels == SoftwareMixer::kChannels;
     return open_;
 }
@@ -11,9 +12,7 @@ bool MixerMusicOutput::start(midi::PcmSource& source) {
     return true;
 }
 
-void MixerMusicOutput::stop() {
-    mixer_.setMusic(nullptr);
-}
+void MixerMusicOutput::stop() { mixer_.setMusic(nullptr); }
 
 void MixerMusicOutput::close() {
     stop();

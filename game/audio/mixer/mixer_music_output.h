@@ -14,7 +14,9 @@ public:
     MixerMusicOutput(const MixerMusicOutput&) = delete;
     MixerMusicOutput& operator=(const MixerMusicOutput&) = delete;
 
-    std::optional<std::uint32_t> preferredSampleRate() const override { return mixer_.sampleRate(); }
+    std::optional<std::uint32_t> preferredSampleRate() const override {
+        return mixer_.sampleRate();
+    }
     // Only the mixer's own rate and stereo: the mixer converts no music.
     bool open(std::int32_t device, std::uint32_t sampleRate, std::uint32_t channels) override;
     bool start(midi::PcmSource& source) override;

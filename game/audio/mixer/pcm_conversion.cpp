@@ -10,13 +10,15 @@ bool isPlayableFormat(const WaveFormat& format) {
     return format.blockAlign == format.channels * (format.bitsPerSample / 8);
 }
 
-std::vector<std::int16_t> decodeSamples(const WaveFormat& format, std::span<const std::uint8_t> bytes) {
+std::vector<std::int16_t> decodeSamples(const WaveFormat& format,
+                                        std::span<const std::uint8_t> bytes) {
     const std::size_t frames = bytes.size() / format.blockAlign;
     const std::size_t count = frames * format.channels;
     std::vector<std::int16_t> samples(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (format.bitsPerSample == 8) {
-            samples[i] = static_cast<std::int16_t>((static_cast<std::int32_t>(bytes[i]) - 128) * 256);
+            samples[i] =
+                static_cast<std::int16_t>((static_cast<std::int32_t>(bytes[i]) - 128) * 256);
         } else {
             const auto low = static_cast<std::uint16_t>(bytes[2 * i]);
             const auto high = static_cast<std::uint16_t>(bytes[2 * i + 1]);
@@ -48,7 +50,8 @@ std::vector<std::int16_t> resample(std::span<const std::int16_t> samples, std::u
             const std::int64_t b = samples[std::size_t{next} * channels + c];
             // Rounds toward minus infinity alike for rising and falling lines.
             const std::int64_t step = (b - a) * fraction;
-            const std::int64_t offset = step >= 0 ? step / toRate : -((-step + toRate - 1) / toRate);
+            const std::int64_t offset =
+                step >= 0 ? step / toRate : -((-step + toRate - 1) / toRate);
             out[std::size_t{i} * channels + c] = static_cast<std::int16_t>(a + offset);
         }
     }

@@ -19,7 +19,8 @@ bool isPlayableFormat(const WaveFormat& format);
 // The samples of `bytes` in `format` (playable) as signed 16-bit values, interleaved as the
 // file holds them. 8-bit samples are unsigned around 128 and are scaled up by 256. A
 // trailing partial frame is dropped.
-std::vector<std::int16_t> decodeSamples(const WaveFormat& format, std::span<const std::uint8_t> bytes);
+std::vector<std::int16_t> decodeSamples(const WaveFormat& format,
+                                        std::span<const std::uint8_t> bytes);
 
 // How many frames `frames` source frames last at `toRate`: the source's duration rounded up
 // to a whole frame, so that no sound loses its end.

@@ -11,7 +11,8 @@ struct SoftwareMixer::Buffer final : SoundBuffer {
     WaveFormat format;
     std::uint32_t byteCount = 0;
     // Samples at the mixer's rate, in the format's channels; shared with duplicates.
-    std::shared_ptr<std::vector<std::int16_t>> samples = std::make_shared<std::vector<std::int16_t>>();
+    std::shared_ptr<std::vector<std::int16_t>> samples =
+        std::make_shared<std::vector<std::int16_t>>();
     std::uint32_t cursor = 0;  // next frame to play
     bool playing = false;
 
@@ -42,8 +43,8 @@ SoundBuffer* SoftwareMixer::createBuffer(const WaveFormat& format, std::uint32_t
     buffer->format = format;
     buffer->byteCount = byteCount;
     // A new buffer holds silence of its full length until it is filled.
-    const std::uint32_t frames = mixer::resampledLength(byteCount / format.blockAlign,
-                                                        format.samplesPerSec, sampleRate_);
+    const std::uint32_t frames =
+        mixer::resampledLength(byteCount / format.blockAlign, format.samplesPerSec, sampleRate_);
     buffer->samples->assign(std::size_t{frames} * format.channels, std::int16_t{0});
     buffers_.push_back(std::move(buffer));
     return buffers_.back().get();
@@ -54,8 +55,8 @@ bool SoftwareMixer::fillBuffer(SoundBuffer* handle, std::span<const std::uint8_t
     if (buffer == nullptr || samples.size() != buffer->byteCount) return false;
     const std::vector<std::int16_t> decoded = mixer::decodeSamples(buffer->format, samples);
     // Written in place: duplicates share the samples and hear the new ones too.
-    *buffer->samples =
-        mixer::resample(decoded, buffer->format.channels, buffer->format.samplesPerSec, sampleRate_);
+    *buffer->samples = mixer::resample(decoded, buffer->format.channels,
+                                       buffer->format.samplesPerSec, sampleRate_);
     return true;
 }
 
@@ -86,9 +87,7 @@ void SoftwareMixer::releaseBuffer(SoundBuffer* handle) {
     std::erase_if(buffers_, [handle](const auto& buffer) { return buffer.get() == handle; });
 }
 
-void SoftwareMixer::releaseOutput() {
-    buffers_.clear();
-}
+void SoftwareMixer::releaseOutput() { buffers_.clear(); }
 
 std::size_t SoftwareMixer::soundingCount() const {
     return static_cast<std::size_t>(

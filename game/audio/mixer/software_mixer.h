@@ -55,6 +55,6 @@ private:
     std::uint32_t sampleRate_;
     std::vector<std::unique_ptr<Buffer>> buffers_;
     midi::PcmSource* music_ = nullptr;
-    std::vector<std::int32_t> sums_;          // kept between calls: no allocation per block
+    std::vector<std::int32_t> sums_;  // kept between calls: no allocation per block
     std::vector<std::int16_t> musicScratch_;
 };

@@ -55,8 +55,7 @@ public:
                 }
                 break;
             }
-            case Stage::Sustain:
-                break;
+            case Stage::Sustain: break;
             case Stage::Release:
                 level_ = static_cast<std::int32_t>(level_ * rates_.releaseCoefficient >> 30);
                 if (level_ < kSilentLevel) {
@@ -71,8 +70,7 @@ public:
                     stage_ = Stage::Done;
                 }
                 break;
-            case Stage::Done:
-                break;
+            case Stage::Done: break;
         }
         return level_;
     }

@@ -23,23 +23,23 @@ constexpr EnvelopeShape kStringEnv{60, 400, 800, 200};
 constexpr EnvelopeShape kWindEnv{20, 200, 850, 60};
 
 constexpr std::array kProgramTable{
-    ProgramRange{0, 7, {Wave::Pulse25, kPluckEnv, 8000}},       // piano: plucked
-    ProgramRange{8, 15, {Wave::Bell, kBellEnv, 9000}},          // chromatic percussion: bell
-    ProgramRange{16, 23, {Wave::Organ, kOrganEnv, 9000}},       // organ
-    ProgramRange{24, 31, {Wave::Pulse25, kPluckEnv, 8000}},     // guitar: plucked
-    ProgramRange{32, 39, {Wave::Triangle, kBassEnv, 12000}},    // bass: triangle
-    ProgramRange{40, 55, {Wave::Saw, kStringEnv, 6000}},        // strings and ensemble
-    ProgramRange{56, 63, {Wave::Pulse25, kLeadEnv, 6500}},      // brass
-    ProgramRange{64, 71, {Wave::Pulse12, kWindEnv, 6500}},      // reed
-    ProgramRange{72, 79, {Wave::Flute, kWindEnv, 10000}},       // pipe: flute
-    ProgramRange{80, 80, {Wave::Square, kLeadEnv, 7000}},       // square lead
-    ProgramRange{81, 81, {Wave::Saw, kLeadEnv, 7000}},          // sawtooth lead
-    ProgramRange{82, 87, {Wave::Pulse25, kLeadEnv, 6500}},      // other leads
-    ProgramRange{88, 95, {Wave::Triangle, kStringEnv, 10000}},  // pads
-    ProgramRange{96, 103, {Wave::Triangle, kStringEnv, 10000}}, // synth effects
-    ProgramRange{104, 111, {Wave::Pulse25, kPluckEnv, 8000}},   // ethnic: plucked
-    ProgramRange{112, 119, {Wave::Bell, kBellEnv, 9000}},       // percussive: bell
-    ProgramRange{120, 127, {Wave::Triangle, kLeadEnv, 8000}},   // sound effects
+    ProgramRange{0, 7, {Wave::Pulse25, kPluckEnv, 8000}},        // piano: plucked
+    ProgramRange{8, 15, {Wave::Bell, kBellEnv, 9000}},           // chromatic percussion: bell
+    ProgramRange{16, 23, {Wave::Organ, kOrganEnv, 9000}},        // organ
+    ProgramRange{24, 31, {Wave::Pulse25, kPluckEnv, 8000}},      // guitar: plucked
+    ProgramRange{32, 39, {Wave::Triangle, kBassEnv, 12000}},     // bass: triangle
+    ProgramRange{40, 55, {Wave::Saw, kStringEnv, 6000}},         // strings and ensemble
+    ProgramRange{56, 63, {Wave::Pulse25, kLeadEnv, 6500}},       // brass
+    ProgramRange{64, 71, {Wave::Pulse12, kWindEnv, 6500}},       // reed
+    ProgramRange{72, 79, {Wave::Flute, kWindEnv, 10000}},        // pipe: flute
+    ProgramRange{80, 80, {Wave::Square, kLeadEnv, 7000}},        // square lead
+    ProgramRange{81, 81, {Wave::Saw, kLeadEnv, 7000}},           // sawtooth lead
+    ProgramRange{82, 87, {Wave::Pulse25, kLeadEnv, 6500}},       // other leads
+    ProgramRange{88, 95, {Wave::Triangle, kStringEnv, 10000}},   // pads
+    ProgramRange{96, 103, {Wave::Triangle, kStringEnv, 10000}},  // synth effects
+    ProgramRange{104, 111, {Wave::Pulse25, kPluckEnv, 8000}},    // ethnic: plucked
+    ProgramRange{112, 119, {Wave::Bell, kBellEnv, 9000}},        // percussive: bell
+    ProgramRange{120, 127, {Wave::Triangle, kLeadEnv, 8000}},    // sound effects
 };
 
 //                                   start end sweep tone noise bright decay peak
@@ -69,21 +69,30 @@ const Instrument& instrumentOfProgram(std::uint8_t program) {
 
 const DrumSound& drumOfNote(std::uint8_t note) {
     switch (note) {
-        case 35: case 36: return kKick;
+        case 35:
+        case 36: return kKick;
         case 37: return kSideStick;
-        case 38: case 40: return kSnare;
-        case 41: case 43: return kLowTom;
+        case 38:
+        case 40: return kSnare;
+        case 41:
+        case 43: return kLowTom;
         case 42: return kClosedHat;
         case 44: return kPedalHat;
-        case 45: case 47: return kMidTom;
+        case 45:
+        case 47: return kMidTom;
         case 46: return kOpenHat;
-        case 48: case 50: return kHighTom;
-        case 49: case 52: case 55: case 57: return kCrash;
-        case 51: case 53: case 59: return kRide;
+        case 48:
+        case 50: return kHighTom;
+        case 49:
+        case 52:
+        case 55:
+        case 57: return kCrash;
+        case 51:
+        case 53:
+        case 59: return kRide;
         default: return kClap;  // the rest of the kit: a short burst of noise
     }
 }
-
 
 Instrument drumInstrument(const DrumSound& drum) {
     return {Wave::Drum, {1, drum.decayMs, 0, drum.decayMs}, drum.peak};

@@ -9,15 +9,15 @@ namespace synth {
 
 // The oscillator shape a voice plays.
 enum class Wave : std::uint8_t {
-    Square,    // pulse of 50% duty
-    Pulse25,   // pulse of 25% duty
-    Pulse12,   // pulse of 12.5% duty
+    Square,   // pulse of 50% duty
+    Pulse25,  // pulse of 25% duty
+    Pulse12,  // pulse of 12.5% duty
     Triangle,
     Saw,
-    Organ,     // sine-like with a quieter octave above
-    Flute,     // sine-like
-    Bell,      // sine-like with an inharmonic partial at 3.5 times the pitch
-    Drum,      // noise and a swept tone, shaped by a DrumSound
+    Organ,  // sine-like with a quieter octave above
+    Flute,  // sine-like
+    Bell,   // sine-like with an inharmonic partial at 3.5 times the pitch
+    Drum,   // noise and a swept tone, shaped by a DrumSound
 };
 
 // An attack-decay-sustain-release envelope. Decay and release are exponential with the

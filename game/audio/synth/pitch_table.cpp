@@ -12,8 +12,7 @@ PitchTable::PitchTable(std::uint32_t sampleRate) : sampleRate_(sampleRate) {
     // Note 69 is 440 Hz, so note 0 is 440 / 2^(69/12) = 440 / (2^5 * 2^(9/12)) Hz; its
     // increment is that times 2^32 / rate, kept with 16 more bits: 440 * 2^43 / rate / 2^(9/12).
     const std::uint64_t scaled = (std::uint64_t{440} << 43) / sampleRate;
-    const std::uint64_t nineTwelfthsQ23 =
-        static_cast<std::uint64_t>(exp2FractionQ30(9, 12)) >> 7;
+    const std::uint64_t nineTwelfthsQ23 = static_cast<std::uint64_t>(exp2FractionQ30(9, 12)) >> 7;
     noteZeroQ16_ = (scaled << 23) / nineTwelfthsQ23;
 }
 

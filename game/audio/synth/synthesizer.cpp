@@ -23,15 +23,15 @@ constexpr std::int32_t kSoundOffFadeFrames = 88;
 std::int32_t panGain(std::uint8_t pan, bool right) {
     // A quarter turn is 2^30 of phase; 0..64 cover its first half, 64..127 the second.
     const std::uint64_t position =
-        pan <= 64 ? std::uint64_t{pan} << 23
-                  : (std::uint64_t{1} << 29) + (std::uint64_t{pan} - 64) * (std::uint64_t{1} << 29) / 63;
-    const auto angle = static_cast<std::uint32_t>(right ? position : (std::uint64_t{1} << 30) - position);
+        pan <= 64
+            ? std::uint64_t{pan} << 23
+            : (std::uint64_t{1} << 29) + (std::uint64_t{pan} - 64) * (std::uint64_t{1} << 29) / 63;
+    const auto angle =
+        static_cast<std::uint32_t>(right ? position : (std::uint64_t{1} << 30) - position);
     return std::min(sineLike(angle), 32767);
 }
 
-std::int64_t squared(std::uint8_t value) {
-    return std::int64_t{value} * value;
-}
+std::int64_t squared(std::uint8_t value) { return std::int64_t{value} * value; }
 
 }  // namespace
 
@@ -40,9 +40,7 @@ Synthesizer::Synthesizer(std::uint32_t sampleRate) : sampleRate_(sampleRate), pi
 void Synthesizer::handle(const midi::ChannelMessage& message) {
     const auto channel = static_cast<std::uint8_t>(message.status & 0x0F);
     switch (message.status & 0xF0) {
-        case kNoteOff:
-            noteOff(channel, message.data1);
-            break;
+        case kNoteOff: noteOff(channel, message.data1); break;
         case kNoteOn:
             if (message.data2 == 0) {
                 noteOff(channel, message.data1);
@@ -50,17 +48,10 @@ void Synthesizer::handle(const midi::ChannelMessage& message) {
                 noteOn(channel, message.data1, message.data2);
             }
             break;
-        case kControlChange:
-            controlChange(channel, message.data1, message.data2);
-            break;
-        case kProgramChange:
-            channels_[channel].program = message.data1;
-            break;
-        case kPitchBend:
-            pitchBend(channel, message.data1 | (message.data2 << 7));
-            break;
-        default:
-            break;  // key and channel pressure: not played
+        case kControlChange: controlChange(channel, message.data1, message.data2); break;
+        case kProgramChange: channels_[channel].program = message.data1; break;
+        case kPitchBend: pitchBend(channel, message.data1 | (message.data2 << 7)); break;
+        default: break;  // key and channel pressure: not played
     }
 }
 
@@ -186,36 +177,22 @@ void Synthesizer::releaseVoice(Voice& voice) {
     voice.envelope.release();
 }
 
-void Synthesizer::controlChange(std::uint8_t channel, std::uint8_t controller,
-                                std::uint8_t value) {
+void Synthesizer::controlChange(std::uint8_t channel, std::uint8_t controller, std::uint8_t value) {
     Channel& state = channels_[channel];
     switch (controller) {
-        case kVolume:
-            state.volume = value;
-            break;
-        case kPan:
-            state.pan = value;
-            break;
-        case kExpression:
-            state.expression = value;
-            break;
-        case kSustain:
-            setSustainPedal(channel, value >= 64);
-            return;
-        case kAllSoundOff:
-            allSoundOff(channel);
-            return;
+        case kVolume: state.volume = value; break;
+        case kPan: state.pan = value; break;
+        case kExpression: state.expression = value; break;
+        case kSustain: setSustainPedal(channel, value >= 64); return;
+        case kAllSoundOff: allSoundOff(channel); return;
         case kResetAllControllers:
             // Volume and pan stay, as General MIDI asks; the rest returns to rest.
             state.expression = 127;
             setSustainPedal(channel, false);
             pitchBend(channel, kBendCentre);
             break;
-        case kAllNotesOff:
-            allNotesOff(channel);
-            return;
-        default:
-            return;
+        case kAllNotesOff: allNotesOff(channel); return;
+        default: return;
     }
     for (Voice& voice : voices_) {
         if (voice.active() && !voice.pending && voice.channel == channel) {
@@ -276,8 +253,8 @@ void Synthesizer::reset() {
 }
 
 std::size_t Synthesizer::soundingVoices() const {
-    return static_cast<std::size_t>(
-        std::count_if(voices_.begin(), voices_.end(), [](const Voice& voice) { return voice.active(); }));
+    return static_cast<std::size_t>(std::count_if(
+        voices_.begin(), voices_.end(), [](const Voice& voice) { return voice.active(); }));
 }
 
 void Synthesizer::render(std::int16_t* out, std::uint32_t frames) {

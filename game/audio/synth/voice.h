@@ -14,8 +14,8 @@ struct Voice {
     std::uint8_t channel = 0;
     std::uint8_t note = 0;
     std::uint8_t velocity = 0;
-    bool keyDown = false;     // note on, no note off yet
-    bool heldByPedal = false; // note off arrived while the sustain pedal was down
+    bool keyDown = false;      // note on, no note off yet
+    bool heldByPedal = false;  // note off arrived while the sustain pedal was down
     std::uint64_t startOrder = 0;
     std::uint64_t releaseOrder = 0;  // 0 while sounding
 
@@ -30,7 +30,7 @@ struct Voice {
     std::int32_t peak = 0;
     std::uint32_t phase = 0;
     std::uint32_t increment = 0;
-    std::uint32_t partialPhase = 0;      // the bell's second partial
+    std::uint32_t partialPhase = 0;  // the bell's second partial
     std::uint32_t partialIncrement = 0;
     // Drums: the tone sweeps from its start towards sweepTarget; noise is mixed in.
     std::int64_t sweepTarget = 0;
@@ -42,7 +42,7 @@ struct Voice {
     std::int32_t lastNoise = 0;
 
     Envelope envelope;
-    std::int32_t gainLeft = 0;   // Q15, velocity, volume, expression, pan and peak included
+    std::int32_t gainLeft = 0;  // Q15, velocity, volume, expression, pan and peak included
     std::int32_t gainRight = 0;
 
     bool active() const { return !envelope.done(); }

@@ -68,8 +68,8 @@ bool DirectSoundMusicOutput::open(std::int32_t /*device*/, std::uint32_t sampleR
     }
 
     IDirectSoundNotify* notify = nullptr;
-    if (SUCCEEDED(buffer_->QueryInterface(IID_IDirectSoundNotify,
-                                          reinterpret_cast<void**>(&notify)))) {
+    if (SUCCEEDED(
+            buffer_->QueryInterface(IID_IDirectSoundNotify, reinterpret_cast<void**>(&notify)))) {
         DSBPOSITIONNOTIFY positions[kSegments];
         for (std::uint32_t i = 0; i < kSegments; ++i) {
             positions[i].dwOffset = i * bytesPerSegment;
@@ -135,11 +135,10 @@ void DirectSoundMusicOutput::close() {
     stop();
     if (buffer_ != nullptr) {
         char line[96];
-        std::snprintf(line, sizeof line,
-                      "music output: %u buffers played, %u underruns, %u recoveries\n",
-                      static_cast<unsigned>(buffersPlayed()),
-                      static_cast<unsigned>(underruns_.load()),
-                      static_cast<unsigned>(streamer_ ? streamer_->recoveries() : 0));
+        std::snprintf(
+            line, sizeof line, "music output: %u buffers played, %u underruns, %u recoveries\n",
+            static_cast<unsigned>(buffersPlayed()), static_cast<unsigned>(underruns_.load()),
+            static_cast<unsigned>(streamer_ ? streamer_->recoveries() : 0));
         OutputDebugStringA(line);
     }
     releaseBuffer();

@@ -10,6 +10,4 @@ ProgramMusic& programMusic() {
     return music;
 }
 
-MusicPlayer& programMusicPlayer() {
-    return programMusic().player();
-}
+MusicPlayer& programMusicPlayer() { return programMusic().player(); }

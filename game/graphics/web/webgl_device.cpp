@@ -75,7 +75,8 @@ GLuint newTexture() {
 // An image on the device, at its own size: WebGL samples any size unfiltered.
 class WebTexture final : public Texture {
 public:
-    WebTexture(GLuint id, std::int32_t width, std::int32_t height) : id_(id), width_(width), height_(height) {}
+    WebTexture(GLuint id, std::int32_t width, std::int32_t height)
+        : id_(id), width_(width), height_(height) {}
     ~WebTexture() override {
         if (id_ != 0) glDeleteTextures(1, &id_);
     }
@@ -163,14 +164,16 @@ struct WebGlDevice::State {
             glDisable(GL_BLEND);
         }
         const auto& vertices = batch.vertices();
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)),
                      vertices.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
         batch.clear();
     }
 
     void addQuad(GLuint texture, const SpriteQuad& quad, bool isText) {
-        if (texture != batchTexture || isText != batchIsText || batch.triangleCount() >= kMaxBatchTriangles) {
+        if (texture != batchTexture || isText != batchIsText ||
+            batch.triangleCount() >= kMaxBatchTriangles) {
             flush();
             batchTexture = texture;
             batchIsText = isText;
@@ -194,10 +197,12 @@ struct WebGlDevice::State {
         glBindTexture(GL_TEXTURE_2D, atlasTextures[index]);
         for (const AtlasRect& cell : cells) {
             if (cell.width <= 0 || cell.height <= 0) continue;
-            cellTexels.resize(static_cast<std::size_t>(cell.width) * static_cast<std::size_t>(cell.height));
+            cellTexels.resize(static_cast<std::size_t>(cell.width) *
+                              static_cast<std::size_t>(cell.height));
             for (std::int32_t y = 0; y < cell.height; ++y) {
                 for (std::int32_t x = 0; x < cell.width; ++x) {
-                    cellTexels[static_cast<std::size_t>(y * cell.width + x)] = image.at(cell.x + x, cell.y + y);
+                    cellTexels[static_cast<std::size_t>(y * cell.width + x)] =
+                        image.at(cell.x + x, cell.y + y);
                 }
             }
             glTexSubImage2D(GL_TEXTURE_2D, 0, cell.x, cell.y, cell.width, cell.height, GL_ALPHA,
@@ -234,7 +239,9 @@ void WebGlDevice::clear(std::uint32_t flags, std::uint32_t colour) {
     if (!ready()) return;
     state_->flush();
     if ((flags & 1u) == 0) return;  // there is no depth buffer: nothing tests depth here
-    const auto channel = [colour](int shift) { return static_cast<float>((colour >> shift) & 0xFFu) / 255.0f; };
+    const auto channel = [colour](int shift) {
+        return static_cast<float>((colour >> shift) & 0xFFu) / 255.0f;
+    };
     glClearColor(channel(16), channel(8), channel(0), 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 }
@@ -250,7 +257,8 @@ void WebGlDevice::drawSprite(std::int32_t x, std::int32_t y, const SourceRect& s
                              const Texture* texture, std::uint32_t colour) {
     const auto* loaded = dynamic_cast<const WebTexture*>(texture);
     if (!loaded || loaded->id() == 0 || !ready()) return;
-    state_->addQuad(loaded->id(), spriteQuad(x, y, source, loaded->width(), loaded->height(), colour), false);
+    state_->addQuad(loaded->id(),
+                    spriteQuad(x, y, source, loaded->width(), loaded->height(), colour), false);
 }
 
 void WebGlDevice::drawText(std::int32_t x, std::int32_t y, const char* text, std::uint32_t colour) {
@@ -264,7 +272,9 @@ void WebGlDevice::drawText(std::int32_t x, std::int32_t y, const char* text, std
     for (const GlyphQuad& glyph : s.glyphQuads) {
         const SourceRect rect{glyph.source.x, glyph.source.y, glyph.source.x + glyph.source.width,
                               glyph.source.y + glyph.source.height};
-        s.addQuad(atlas, spriteQuad(glyph.screen.left, glyph.screen.top, rect, width, height, colour), true);
+        s.addQuad(atlas,
+                  spriteQuad(glyph.screen.left, glyph.screen.top, rect, width, height, colour),
+                  true);
     }
 }
 
@@ -280,7 +290,8 @@ std::unique_ptr<Texture> WebGlDevice::load(const char* path, std::int32_t /*filt
     std::replace(file.begin(), file.end(), '\\', '/');
     std::ifstream in(file, std::ios::binary);
     if (!in) return failed();
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     const auto image = readDds(bytes);
     if (!image) return failed();
     std::vector<std::uint8_t> rgba(image->pixels.size() * 4);
@@ -295,6 +306,7 @@ std::unique_ptr<Texture> WebGlDevice::load(const char* path, std::int32_t /*filt
     const GLuint id = newTexture();
     const auto width = static_cast<GLsizei>(image->width);
     const auto height = static_cast<GLsizei>(image->height);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
     return std::make_unique<WebTexture>(id, width, height);
 }

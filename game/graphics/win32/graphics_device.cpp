@@ -68,9 +68,13 @@ struct GraphicsDevice::State final : DevicePlatform {
         return direct3D != nullptr;
     }
 
-    std::int32_t currentRefreshRate() override { return ::currentRefreshRate(windowsFamily, window); }
+    std::int32_t currentRefreshRate() override {
+        return ::currentRefreshRate(windowsFamily, window);
+    }
 
-    bool displayAcceptsRefreshRate(std::int32_t hertz) override { return ::displayAcceptsRefreshRate(hertz); }
+    bool displayAcceptsRefreshRate(std::int32_t hertz) override {
+        return ::displayAcceptsRefreshRate(hertz);
+    }
 
     void switchRefreshRate(std::int32_t hertz) override { ::switchRefreshRate(hertz); }
 
@@ -82,14 +86,14 @@ struct GraphicsDevice::State final : DevicePlatform {
         pp.Windowed = choice.windowed ? TRUE : FALSE;
         pp.FullScreen_RefreshRateInHz = choice.refreshRateHz;
         switch (choice.format) {
-        case BackBufferFormat::Desktop: {
-            D3DDISPLAYMODE mode{};
-            direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
-            pp.BackBufferFormat = mode.Format;
-            break;
-        }
-        case BackBufferFormat::X8R8G8B8: pp.BackBufferFormat = D3DFMT_X8R8G8B8; break;
-        case BackBufferFormat::R5G6B5: pp.BackBufferFormat = D3DFMT_R5G6B5; break;
+            case BackBufferFormat::Desktop: {
+                D3DDISPLAYMODE mode{};
+                direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
+                pp.BackBufferFormat = mode.Format;
+                break;
+            }
+            case BackBufferFormat::X8R8G8B8: pp.BackBufferFormat = D3DFMT_X8R8G8B8; break;
+            case BackBufferFormat::R5G6B5: pp.BackBufferFormat = D3DFMT_R5G6B5; break;
         }
         pp.SwapEffect = D3DSWAPEFFECT_COPY;
         pp.MultiSampleType = D3DMULTISAMPLE_NONE;
@@ -99,11 +103,13 @@ struct GraphicsDevice::State final : DevicePlatform {
         pp.hDeviceWindow = window;
         pp.EnableAutoDepthStencil = TRUE;
         pp.AutoDepthStencilFormat = D3DFMT_D16;
-        const D3DDEVTYPE type = request.type == DeviceType::Reference ? D3DDEVTYPE_REF : D3DDEVTYPE_HAL;
+        const D3DDEVTYPE type =
+            request.type == DeviceType::Reference ? D3DDEVTYPE_REF : D3DDEVTYPE_HAL;
         const DWORD behaviour = request.processing == VertexProcessing::Hardware
                                     ? D3DCREATE_HARDWARE_VERTEXPROCESSING
                                     : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-        if (FAILED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, type, window, behaviour, &pp, &device))) {
+        if (FAILED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, type, window, behaviour, &pp,
+                                          &device))) {
             device = nullptr;
             return false;
         }
@@ -128,7 +134,9 @@ struct GraphicsDevice::State final : DevicePlatform {
         text.attach(device);
     }
 
-    bool present() override { return SUCCEEDED(device->Present(nullptr, nullptr, nullptr, nullptr)); }
+    bool present() override {
+        return SUCCEEDED(device->Present(nullptr, nullptr, nullptr, nullptr));
+    }
 
     bool reset() override {
         if (FAILED(device->Reset(&presentParams))) return false;
@@ -152,7 +160,8 @@ struct GraphicsDevice::State final : DevicePlatform {
 
     // Changes only what differs from the device's current blending.
     void setBlendStates(const BlendStates& wanted) {
-        if (wanted.enabled != blend.enabled) device->SetRenderState(D3DRS_ALPHABLENDENABLE, wanted.enabled);
+        if (wanted.enabled != blend.enabled)
+            device->SetRenderState(D3DRS_ALPHABLENDENABLE, wanted.enabled);
         if (wanted.source != blend.source) device->SetRenderState(D3DRS_SRCBLEND, wanted.source);
         if (wanted.destination != blend.destination) {
             device->SetRenderState(D3DRS_DESTBLEND, wanted.destination);
@@ -285,7 +294,8 @@ void GraphicsDevice::drawText(std::int32_t x, std::int32_t y, const char* text,
     for (const GlyphQuad& glyph : s.glyphQuads) {
         const SourceRect source{glyph.source.x, glyph.source.y, glyph.source.x + glyph.source.width,
                                 glyph.source.y + glyph.source.height};
-        s.addQuad(atlas, spriteQuad(glyph.screen.left, glyph.screen.top, source, width, height, colour),
+        s.addQuad(atlas,
+                  spriteQuad(glyph.screen.left, glyph.screen.top, source, width, height, colour),
                   true);
     }
 }

@@ -30,8 +30,7 @@ public:
     void selectFont(std::int32_t size) override;
     void drawSprite(std::int32_t x, std::int32_t y, const SourceRect& source,
                     const Texture* texture, std::uint32_t colour) override;
-    void drawText(std::int32_t x, std::int32_t y, const char* text,
-                  std::uint32_t colour) override;
+    void drawText(std::int32_t x, std::int32_t y, const char* text, std::uint32_t colour) override;
     void present() override;
     void endScene() override;
 

@@ -56,7 +56,8 @@ void TextRenderer::selectFont(FontChoice choice, HFONT font) {
     const std::uint32_t side = std::min({atlasSide(choice.size), rules.maxWidth, rules.maxHeight});
     atlas.texture = createFilledTexture(device_, {side, side}, nullptr);
     if (atlas.texture) {
-        atlas.cache.emplace(static_cast<std::int32_t>(side), static_cast<std::int32_t>(side), choice.size);
+        atlas.cache.emplace(static_cast<std::int32_t>(side), static_cast<std::int32_t>(side),
+                            choice.size);
     }
 }
 
@@ -88,8 +89,7 @@ wchar_t TextRenderer::toWide(Cp932Char c) const {
     char bytes[2];
     const std::size_t count = cp932Bytes(c, bytes);
     wchar_t wide[2] = {};
-    const int converted =
-        MultiByteToWideChar(932, 0, bytes, static_cast<int>(count), wide, 2);
+    const int converted = MultiByteToWideChar(932, 0, bytes, static_cast<int>(count), wide, 2);
     return converted > 0 ? wide[0] : L'?';
 }
 
@@ -123,8 +123,7 @@ AtlasRect TextRenderer::rasterise(Cp932Char c, const AtlasRect& cell) {
         for (std::int32_t x = 0; x < cell.width; ++x) {
             const std::uint32_t p = source[x];
             // White text on black: the brightest channel is the glyph's coverage.
-            const std::uint32_t coverage =
-                std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF});
+            const std::uint32_t coverage = std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF});
             texels[x] = (coverage << 24) | 0x00FFFFFFu;
             if (coverage != 0) ink.add(x, y);
         }

@@ -33,8 +33,8 @@ public:
     // atlas is full, it is emptied (after `beforeAtlasReuse`, which must draw whatever still
     // uses it) and the text laid out again.
     template <typename BeforeReuse>
-    void layout(std::string_view text, std::int32_t x, std::int32_t y,
-                std::vector<GlyphQuad>& out, BeforeReuse beforeAtlasReuse);
+    void layout(std::string_view text, std::int32_t x, std::int32_t y, std::vector<GlyphQuad>& out,
+                BeforeReuse beforeAtlasReuse);
 
     // The selected size's atlas texture, null when there is none.
     IDirect3DTexture8* atlasTexture() const;
@@ -43,8 +43,8 @@ public:
     // Glyphs rasterised so far, over all sizes.
     std::uint64_t rasterisedGlyphs() const { return rasterised_; }
 
-    void releaseSurface();   // the GDI drawing surface
-    void releaseAtlases();   // the atlas textures
+    void releaseSurface();  // the GDI drawing surface
+    void releaseAtlases();  // the atlas textures
 
 private:
     struct Atlas {

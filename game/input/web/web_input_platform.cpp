@@ -62,9 +62,12 @@ std::optional<JoystickPosition> WebInputPlatform::joystickPosition(std::uint32_t
     EmscriptenGamepadEvent pad{};
     if (!listen_ || joystick != 0 || !firstPad(pad)) return std::nullopt;
     std::array<bool, 64> buttons{};
-    for (int i = 0; i < pad.numButtons && i < 64; ++i) buttons[static_cast<std::size_t>(i)] = pad.digitalButton[i] != 0;
+    for (int i = 0; i < pad.numButtons && i < 64; ++i)
+        buttons[static_cast<std::size_t>(i)] = pad.digitalButton[i] != 0;
     const GamepadSnapshot snapshot{
-        std::span<const double>(pad.axis, static_cast<std::size_t>(std::max(0, std::min(pad.numAxes, 64)))),
-        std::span<const bool>(buttons.data(), static_cast<std::size_t>(std::max(0, std::min(pad.numButtons, 64))))};
+        std::span<const double>(pad.axis,
+                                static_cast<std::size_t>(std::max(0, std::min(pad.numAxes, 64)))),
+        std::span<const bool>(buttons.data(),
+                              static_cast<std::size_t>(std::max(0, std::min(pad.numButtons, 64))))};
     return joystickFromGamepad(snapshot);
 }

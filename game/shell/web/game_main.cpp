@@ -84,7 +84,8 @@ void runStep(Page& p) {
     p.game->step();
     ++p.steps;
     // Leaving the game-over screen is when the rules write score.dat.
-    if (before == Scene::GameOver && p.game->scene != Scene::GameOver) score_storage::keep(kScorePath);
+    if (before == Scene::GameOver && p.game->scene != Scene::GameOver)
+        score_storage::keep(kScorePath);
 }
 
 EM_BOOL onAnimationFrame(double now, void* /*user*/) {
@@ -98,7 +99,8 @@ EM_BOOL onAnimationFrame(double now, void* /*user*/) {
     return p.stopped ? EM_FALSE : EM_TRUE;
 }
 
-EM_BOOL onVisibility(int /*eventType*/, const EmscriptenVisibilityChangeEvent* event, void* /*user*/) {
+EM_BOOL onVisibility(int /*eventType*/, const EmscriptenVisibilityChangeEvent* event,
+                     void* /*user*/) {
     // Back from hidden: count steps afresh, so the game does not race through the time away.
     if (!event->hidden) page->clock.resume();
     return EM_FALSE;
@@ -109,7 +111,8 @@ constexpr std::uint32_t kRateWithoutAudio = 48000;
 
 void startAudio(Page& p) {
     p.audio = std::make_unique<WebAudioStream>(p.options.audioProbe);
-    const std::uint32_t rate = p.audio->sampleRate() != 0 ? p.audio->sampleRate() : kRateWithoutAudio;
+    const std::uint32_t rate =
+        p.audio->sampleRate() != 0 ? p.audio->sampleRate() : kRateWithoutAudio;
     p.mixer = std::make_unique<SoftwareMixer>(rate);
     p.sound = std::make_unique<SoundBank>(*p.mixer, p.soundFiles);
     // A mixer in memory always opens.
@@ -148,7 +151,8 @@ EMSCRIPTEN_KEEPALIVE int web_stopped() { return page && page->stopped ? 1 : 0; }
 
 // A touch area of the page pressed (down 1) or released (down 0).
 EMSCRIPTEN_KEEPALIVE void web_touch(int virtualKey, int down) {
-    if (page && page->inputPlatform) page->inputPlatform->touch(static_cast<std::uint32_t>(virtualKey), down != 0);
+    if (page && page->inputPlatform)
+        page->inputPlatform->touch(static_cast<std::uint32_t>(virtualKey), down != 0);
 }
 
 }  // extern "C"
@@ -160,7 +164,8 @@ int main() {
     if (p.options.script) {
         std::istringstream text(*p.options.script);
         if (const auto error = parseReplayScript(text, p.script)) {
-            const std::string message = "script line " + std::to_string(error->line) + ": " + error->message;
+            const std::string message =
+                "script line " + std::to_string(error->line) + ": " + error->message;
             reportFailure(message.c_str());
             return 1;
         }
@@ -188,7 +193,8 @@ int main() {
         input = p.scripted.get();
     }
     startAudio(p);
-    p.services = std::make_unique<Services>(Services{*p.graphics, *p.graphics, *input, *p.sound, *p.music, p.pacer});
+    p.services = std::make_unique<Services>(
+        Services{*p.graphics, *p.graphics, *input, *p.sound, *p.music, p.pacer});
 
     score_storage::restore(kScorePath);
     p.game = std::make_unique<Game>(*p.services, kScorePath);

@@ -17,22 +17,19 @@ const LPCWSTR kArrowCursor = MAKEINTRESOURCEW(32512);
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_DESTROY:
-        quitFlag = 1;
-        return 1;
-    case WM_KEYDOWN:
-        // Any key, while Escape is down or was pressed since the last asking.
-        if (GetAsyncKeyState(VK_ESCAPE) != 0) {
-            quitFlag = 1;
-        }
-        break;
-    case MM_MCINOTIFY:
-        if (wParam == MCI_NOTIFY_SUCCESSFUL) {
-            programMusicPlayer().onNotify();
-        }
-        break;
-    default:
-        break;
+        case WM_DESTROY: quitFlag = 1; return 1;
+        case WM_KEYDOWN:
+            // Any key, while Escape is down or was pressed since the last asking.
+            if (GetAsyncKeyState(VK_ESCAPE) != 0) {
+                quitFlag = 1;
+            }
+            break;
+        case MM_MCINOTIFY:
+            if (wParam == MCI_NOTIFY_SUCCESSFUL) {
+                programMusicPlayer().onNotify();
+            }
+            break;
+        default: break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -61,14 +58,12 @@ void registerWindowClass(HINSTANCE instance) {
 }
 
 HWND createGameWindow(HINSTANCE instance, const DisplaySettings& settings) {
-    const WindowFrameMetrics frame{GetSystemMetrics(SM_CXDLGFRAME),
-                                   GetSystemMetrics(SM_CYDLGFRAME),
+    const WindowFrameMetrics frame{GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYDLGFRAME),
                                    GetSystemMetrics(SM_CYCAPTION)};
     const std::optional<WindowSize> size = outerWindowSize(settings, frame);
     if (!size) return nullptr;
     const std::wstring title = widenFromCp932(shell_texts::kWindowTitle);
     return CreateWindowExW(0, windowClassName().c_str(), title.c_str(),
-                           WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
-                           CW_USEDEFAULT, size->width, size->height, nullptr, nullptr, instance,
-                           nullptr);
+                           WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, CW_USEDEFAULT,
+                           size->width, size->height, nullptr, nullptr, instance, nullptr);
 }

@@ -27,14 +27,10 @@ void Win32PacerPlatform::resetEvent(Handle event) { ResetEvent(event); }
 
 WaitStatus Win32PacerPlatform::waitForEvent(Handle event, std::uint32_t milliseconds) {
     switch (WaitForSingleObject(event, milliseconds)) {
-    case WAIT_OBJECT_0:
-        return WaitStatus::Signalled;
-    case WAIT_ABANDONED:
-        return WaitStatus::Abandoned;
-    case WAIT_TIMEOUT:
-        return WaitStatus::TimedOut;
-    default:
-        return WaitStatus::Failed;
+        case WAIT_OBJECT_0: return WaitStatus::Signalled;
+        case WAIT_ABANDONED: return WaitStatus::Abandoned;
+        case WAIT_TIMEOUT: return WaitStatus::TimedOut;
+        default: return WaitStatus::Failed;
     }
 }
 

@@ -32,14 +32,10 @@ TEST(PlayableFormat, AcceptsPcmOfEightOrSixteenBitsInOneOrTwoChannels) {
     WaveFormat badBlock = pcm(2, 16);
     badBlock.blockAlign = 2;
     const Case cases[] = {
-        {"mono 8-bit", pcm(1, 8), true},
-        {"mono 16-bit", pcm(1, 16), true},
-        {"stereo 16-bit", pcm(2, 16), true},
-        {"not PCM", floatFormat, false},
-        {"three channels", pcm(3, 16), false},
-        {"24-bit", pcm(1, 24), false},
-        {"no rate", zeroRate, false},
-        {"block size not matching", badBlock, false},
+        {"mono 8-bit", pcm(1, 8), true},       {"mono 16-bit", pcm(1, 16), true},
+        {"stereo 16-bit", pcm(2, 16), true},   {"not PCM", floatFormat, false},
+        {"three channels", pcm(3, 16), false}, {"24-bit", pcm(1, 24), false},
+        {"no rate", zeroRate, false},          {"block size not matching", badBlock, false},
     };
     for (const Case& c : cases) EXPECT_EQ(mixer::isPlayableFormat(c.format), c.playable) << c.what;
 }
@@ -64,14 +60,12 @@ TEST(ResampledLength, KeepsTheDurationRoundedUpToAWholeFrame) {
     };
     const Case cases[] = {
         {22050, 22050, 48000, 48000},  // one second stays one second
-        {44100, 44100, 48000, 48000},
-        {10, 22050, 44100, 20},
-        {4741, 22050, 48000, 10321},   // 10320.5... rounded up
-        {3, 44100, 22050, 2},          // 1.5 rounded up
-        {1, 22050, 48000, 3},          // 2.18 rounded up
-        {1, 48000, 22050, 1},          // a single frame is never lost
-        {0, 22050, 48000, 0},
-        {1000, 48000, 48000, 1000},
+        {44100, 44100, 48000, 48000}, {10, 22050, 44100, 20},
+        {4741, 22050, 48000, 10321},  // 10320.5... rounded up
+        {3, 44100, 22050, 2},         // 1.5 rounded up
+        {1, 22050, 48000, 3},         // 2.18 rounded up
+        {1, 48000, 22050, 1},         // a single frame is never lost
+        {0, 22050, 48000, 0},         {1000, 48000, 48000, 1000},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mixer::resampledLength(c.frames, c.from, c.to), c.expected)

@@ -49,9 +49,11 @@ struct ConstantMusic final : midi::PcmSource {
 
 class SoftwareMixerTest : public ::testing::Test {
 protected:
-    SoundBuffer* make(const Samples& samples, std::uint16_t channels = 1, std::uint32_t rate = kRate) {
+    SoundBuffer* make(const Samples& samples, std::uint16_t channels = 1,
+                      std::uint32_t rate = kRate) {
         const auto bytes = bytesOf(samples);
-        SoundBuffer* buffer = mixer.createBuffer(format16(channels, rate), static_cast<std::uint32_t>(bytes.size()));
+        SoundBuffer* buffer =
+            mixer.createBuffer(format16(channels, rate), static_cast<std::uint32_t>(bytes.size()));
         EXPECT_NE(buffer, nullptr);
         EXPECT_TRUE(mixer.fillBuffer(buffer, bytes));
         return buffer;
@@ -225,7 +227,8 @@ TEST_F(SoftwareMixerTest, LoudSumsBendBelowFullScaleInsteadOfClipping) {
         fresh.render(out.data(), 1);
         const std::int32_t sum = std::int32_t{c.each} * c.copies;
         EXPECT_EQ(out[0], synth::softLimit(sum)) << sum;
-        EXPECT_LT(std::abs(std::int32_t{out[0]}), 32767) << sum << " is never cut off at full scale";
+        EXPECT_LT(std::abs(std::int32_t{out[0]}), 32767)
+            << sum << " is never cut off at full scale";
         if (std::abs(sum) <= synth::kSoftLimitKnee) {
             EXPECT_EQ(out[0], sum) << "quiet sums pass unchanged";
         }

@@ -12,9 +12,7 @@ namespace {
 using midi::MidiError;
 using namespace smf;
 
-Bytes oneTrack(const Bytes& events) {
-    return join({header(0, 1, 96), track(events)});
-}
+Bytes oneTrack(const Bytes& events) { return join({header(0, 1, 96), track(events)}); }
 
 // Many tiny deltas and a few 4-byte ones, enough to pass 2^32 ticks.
 Bytes deltasPastFourBillionTicks() {
@@ -91,7 +89,8 @@ std::vector<MalformedCase> malformedCases() {
          MidiError::OverlongQuantity},
         {"data byte before any status", oneTrack({0x00, 0x3C, 0x64}), MidiError::NoRunningStatus},
         {"data byte after only meta and sysex",
-         oneTrack(join({meta(0, 0x01, text("x")), event(0, {0xF0, 0x01, 0xF7}), event(0, {0x3C, 0x64})})),
+         oneTrack(join(
+             {meta(0, 0x01, text("x")), event(0, {0xF0, 0x01, 0xF7}), event(0, {0x3C, 0x64})})),
          MidiError::NoRunningStatus},
         {"status byte in place of a data byte", oneTrack({0x00, 0x90, 0x3C, 0x90}),
          MidiError::BadDataByte},
@@ -121,8 +120,8 @@ Bytes richFile() {
     return join({
         header(1, 2, 96),
         chunk("XFIH", {9, 9}),
-        track(join({tempo(0, 600000), meta(0, 0x03, text("Song")), tempo(192, 300000),
-                    endOfTrack(96)})),
+        track(join(
+            {tempo(0, 600000), meta(0, 0x03, text("Song")), tempo(192, 300000), endOfTrack(96)})),
         track(join({
             event(0, {0xC0, 0x10}),
             event(0, {0x90, 0x3C, 0x64}),
@@ -161,10 +160,9 @@ TEST(MidiFileMalformedTest, DamagedBytesNeverBreakTheSongsOrder) {
             }
             SCOPED_TRACE(testing::Message() << "byte " << at << " = " << int{value});
             const auto& messages = result.song.messages;
-            EXPECT_TRUE(std::is_sorted(messages.begin(), messages.end(),
-                                       [](const auto& a, const auto& b) {
-                                           return a.microseconds < b.microseconds;
-                                       }));
+            EXPECT_TRUE(std::is_sorted(
+                messages.begin(), messages.end(),
+                [](const auto& a, const auto& b) { return a.microseconds < b.microseconds; }));
             if (!messages.empty()) {
                 EXPECT_LE(messages.back().microseconds, result.song.lengthMicroseconds);
             }

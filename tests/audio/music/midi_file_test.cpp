@@ -24,17 +24,17 @@ midi::Song readOk(const Bytes& bytes) {
 // tick is 5208.33 us. Every kind of channel message, most under running status.
 Bytes formatZeroEvents() {
     return join({
-        event(0, {0xC1, 0x05}),        // program change
-        event(0, {0x91, 0x3C, 0x64}),  // note on
-        event(48, {0x3C, 0x00}),       // running status: note on at velocity 0 = note off
-        event(0, {0x40, 0x50}),        // running status: note on
-        event(0, {0xA1, 0x40, 0x10}),  // key pressure
-        event(24, {0xB1, 0x07, 0x64}), // control change
-        event(0, {0x0A, 0x20}),        // running status: control change
-        event(0, {0xD1, 0x33}),        // channel pressure
-        event(0, {0x34}),              // running status: channel pressure
-        event(24, {0xE1, 0x00, 0x50}), // pitch bend
-        event(0, {0x81, 0x40, 0x00}),  // note off
+        event(0, {0xC1, 0x05}),         // program change
+        event(0, {0x91, 0x3C, 0x64}),   // note on
+        event(48, {0x3C, 0x00}),        // running status: note on at velocity 0 = note off
+        event(0, {0x40, 0x50}),         // running status: note on
+        event(0, {0xA1, 0x40, 0x10}),   // key pressure
+        event(24, {0xB1, 0x07, 0x64}),  // control change
+        event(0, {0x0A, 0x20}),         // running status: control change
+        event(0, {0xD1, 0x33}),         // channel pressure
+        event(0, {0x34}),               // running status: channel pressure
+        event(24, {0xE1, 0x00, 0x50}),  // pitch bend
+        event(0, {0x81, 0x40, 0x00}),   // note off
         endOfTrack(96),
     });
 }
@@ -100,10 +100,10 @@ TEST(MidiFileTest, TempoChangeInAnyTrackRetimesLaterEventsOfEveryTrack) {
         header(1, 2, 96),
         track(join({
             event(0, {0x90, 0x3C, 0x64}),
-            event(96, {0x80, 0x3C, 0x40}),   // 500000
-            event(48, {0x90, 0x3E, 0x64}),   // 500000 + 125000
-            event(48, {0x80, 0x3E, 0x40}),   // 750000
-            event(96, {0x90, 0x40, 0x64}),   // 750000 + 1000000
+            event(96, {0x80, 0x3C, 0x40}),  // 500000
+            event(48, {0x90, 0x3E, 0x64}),  // 500000 + 125000
+            event(48, {0x80, 0x3E, 0x40}),  // 750000
+            event(96, {0x90, 0x40, 0x64}),  // 750000 + 1000000
             endOfTrack(0),
         })),
         track(join({
@@ -128,9 +128,9 @@ TEST(MidiFileTest, ZeroTempoIsIgnoredAndTheLaterOfTwoChangesAtOneTickWins) {
         header(0, 1, 100),
         track(join({
             tempo(0, 200000),
-            tempo(0, 400000),                 // same tick: this one holds
-            tempo(50, 0),                     // nonsense: the tempo stays 400000
-            event(50, {0x90, 0x3C, 0x64}),    // tick 100 = one quarter
+            tempo(0, 400000),               // same tick: this one holds
+            tempo(50, 0),                   // nonsense: the tempo stays 400000
+            event(50, {0x90, 0x3C, 0x64}),  // tick 100 = one quarter
             endOfTrack(0),
         })),
     });
@@ -207,8 +207,8 @@ TEST(MidiFileTest, OddButSafeFilesLoadWhatTheyHold) {
         {"a track without End of Track",
          join({header(0, 1, 96), track(event(96, {0x90, 0x3C, 0x64}))}), 1, 500000},
         {"an empty track beside a full one",
-         join({header(1, 2, 96), track({}), track(join({event(0, {0xC0, 1}), endOfTrack(0)}))}),
-         1, 0},
+         join({header(1, 2, 96), track({}), track(join({event(0, {0xC0, 1}), endOfTrack(0)}))}), 1,
+         0},
         {"format 0 announcing two tracks",
          join({header(0, 2, 96), track(endOfTrack(0)), track(event(0, {0xC0, 1}))}), 1, 0},
     };

@@ -41,8 +41,8 @@ class FakeOutput final : public midi::MusicOutput {
 public:
     std::optional<std::uint32_t> preferredSampleRate() const override { return preferredRate; }
     bool open(std::int32_t device, std::uint32_t sampleRate, std::uint32_t channels) override {
-        log.push_back("open(" + std::to_string(device) + ", " + std::to_string(sampleRate) +
-                      ", " + std::to_string(channels) + ")");
+        log.push_back("open(" + std::to_string(device) + ", " + std::to_string(sampleRate) + ", " +
+                      std::to_string(channels) + ")");
         return openSucceeds;
     }
     bool start(midi::PcmSource& from) override {
@@ -83,9 +83,8 @@ constexpr std::uint32_t ms(std::uint32_t milliseconds) {
 
 // Two plucked notes, at 0 and 250 ms, in a song of 500 ms; each dies away within 2.5 s.
 Bytes twoNoteFile() {
-    return join({header(0, 1, 96),
-                 track(join({event(0, {0x90, 60, 100}), event(48, {0x90, 64, 100}),
-                             endOfTrack(48)}))});
+    return join({header(0, 1, 96), track(join({event(0, {0x90, 60, 100}),
+                                               event(48, {0x90, 64, 100}), endOfTrack(48)}))});
 }
 
 // What the song sounds like from its start, rendered directly.

@@ -13,7 +13,8 @@ namespace {
 class RecordingLibrary final : public MusicLibrary {
 public:
     std::int32_t open(std::int32_t maxSongs, std::int32_t outputDevice) override {
-        log.push_back("open(" + std::to_string(maxSongs) + "," + std::to_string(outputDevice) + ")");
+        log.push_back("open(" + std::to_string(maxSongs) + "," + std::to_string(outputDevice) +
+                      ")");
         return openResult;
     }
     std::int32_t loadFile(MusicHandle* music, const char* name) override {
@@ -108,8 +109,8 @@ TEST(MusicPlayerTest, FailedLoadReturnsOneAndStaysLoaded) {
     EXPECT_EQ(player.load(kBgm), 1);
     EXPECT_EQ(player.state, MusicPlayer::State::Loaded);
     player.stop();
-    EXPECT_EQ(library.take(), (Log{"open(10,-1)", "loadFile(data\\bgm00.mid)", "stop()", "free(0)",
-                                   "close()"}));
+    EXPECT_EQ(library.take(),
+              (Log{"open(10,-1)", "loadFile(data\\bgm00.mid)", "stop()", "free(0)", "close()"}));
 }
 
 TEST(MusicPlayerTest, StopCallsTheLibraryEvenWhenIdle) {

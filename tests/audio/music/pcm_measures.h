@@ -61,8 +61,6 @@ inline int largestStep(const Samples& samples, Side side, std::size_t fromFrame,
     return largest;
 }
 
-inline std::uint32_t frames(double seconds) {
-    return static_cast<std::uint32_t>(seconds * 44100);
-}
+inline std::uint32_t frames(double seconds) { return static_cast<std::uint32_t>(seconds * 44100); }
 
 }  // namespace pcm

@@ -119,8 +119,8 @@ TEST(SegmentStreamer, PlaysTheSongInOrderRoundTheBuffer) {
     // part of the song.
     for (std::uint32_t step = 1; step <= 2 * kSegments; ++step) {
         stream.playInto(step % kSegments);
-        EXPECT_EQ(stream.buffer.turnFromCursor(), songFrom(static_cast<std::int16_t>(step * kFrames),
-                                                           kSegments * kFrames))
+        EXPECT_EQ(stream.buffer.turnFromCursor(),
+                  songFrom(static_cast<std::int16_t>(step * kFrames), kSegments * kFrames))
             << "step " << step;
     }
     EXPECT_EQ(stream.streamer.segmentsWritten(), 3 * kSegments);
@@ -138,8 +138,8 @@ TEST(SegmentStreamer, ALostBufferOrAnUnreadableCursorIsRestoredRefilledAndPlayed
         std::int16_t resumesAt;  // first song sample after the recovery
     };
     const Case cases[] = {
-        {"lost while playing, met at the next write",
-         [](FakeBuffer& b) { b.loseAfterWrites = 1; }, 4 * kFrames},
+        {"lost while playing, met at the next write", [](FakeBuffer& b) { b.loseAfterWrites = 1; },
+         4 * kFrames},
         {"lost while playing, met when reading the cursor", [](FakeBuffer& b) { b.lose(); },
          4 * kFrames},
         {"the cursor cannot be read, the memory is fine",

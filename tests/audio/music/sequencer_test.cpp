@@ -79,11 +79,12 @@ TEST(SequencerTest, OnceThroughHandsOverMessagesInTheBlockTheyFallDue) {
     sink.render(sequencer, 100);  // frames 0-99
     EXPECT_EQ(sink.entries, (Entries{{0, kProgram}, {0, kNoteOn}}));
     sink.render(sequencer, 151);  // frames 100-250
-    EXPECT_EQ(sink.entries, (Entries{{0, kProgram}, {0, kNoteOn}, {100, kNoteOff}, {250, kNoteOn}}));
+    EXPECT_EQ(sink.entries,
+              (Entries{{0, kProgram}, {0, kNoteOn}, {100, kNoteOff}, {250, kNoteOn}}));
     EXPECT_FALSE(sequencer.finished());  // the rest up to 400 ms still plays
     sink.render(sequencer, 148);         // frames 251-398
     EXPECT_FALSE(sequencer.finished());
-    sink.render(sequencer, 1);           // frame 399, the song's last
+    sink.render(sequencer, 1);  // frame 399, the song's last
     EXPECT_TRUE(sequencer.finished());
     sink.render(sequencer, 1000);
     EXPECT_EQ(sink.entries.size(), 4u);
@@ -127,8 +128,8 @@ TEST(SequencerTest, MessagesAtTheLoopPointCloseTheirPassBeforeTheReset) {
     sink.render(sequencer, 200);
     EXPECT_EQ(sink.entries, (Entries{{0, kNoteOn}, {199, kNoteOff}}));
     sink.render(sequencer, 1);
-    EXPECT_EQ(sink.entries, concat({{{0, kNoteOn}, {199, kNoteOff}}, loopResetAt(200),
-                                    {{200, kNoteOn}}}));
+    EXPECT_EQ(sink.entries,
+              concat({{{0, kNoteOn}, {199, kNoteOff}}, loopResetAt(200), {{200, kNoteOn}}}));
 }
 
 TEST(SequencerTest, SongsTooShortToLoopPlayOnceAndStop) {

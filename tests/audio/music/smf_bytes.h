@@ -36,9 +36,7 @@ inline Bytes vlq(std::uint32_t value) {
     return out;
 }
 
-inline Bytes text(const std::string& id) {
-    return Bytes(id.begin(), id.end());
-}
+inline Bytes text(const std::string& id) { return Bytes(id.begin(), id.end()); }
 
 // A chunk whose length field says `length` whatever the body holds.
 inline Bytes chunkClaiming(const std::string& id, std::uint32_t length, const Bytes& body) {
@@ -53,14 +51,10 @@ inline Bytes header(std::uint32_t format, std::uint32_t tracks, std::uint32_t di
     return chunk("MThd", join({be16(format), be16(tracks), be16(division)}));
 }
 
-inline Bytes track(const Bytes& events) {
-    return chunk("MTrk", events);
-}
+inline Bytes track(const Bytes& events) { return chunk("MTrk", events); }
 
 // One event: its delta time and its bytes (status included, or not under running status).
-inline Bytes event(std::uint32_t delta, const Bytes& bytes) {
-    return join({vlq(delta), bytes});
-}
+inline Bytes event(std::uint32_t delta, const Bytes& bytes) { return join({vlq(delta), bytes}); }
 
 inline Bytes meta(std::uint32_t delta, std::uint8_t type, const Bytes& data) {
     return join({vlq(delta), {0xFF, type}, vlq(static_cast<std::uint32_t>(data.size())), data});
@@ -73,8 +67,6 @@ inline Bytes tempo(std::uint32_t delta, std::uint32_t microsecondsPerQuarter) {
                  static_cast<std::uint8_t>(microsecondsPerQuarter)});
 }
 
-inline Bytes endOfTrack(std::uint32_t delta = 0) {
-    return meta(delta, 0x2F, {});
-}
+inline Bytes endOfTrack(std::uint32_t delta = 0) { return meta(delta, 0x2F, {}); }
 
 }  // namespace smf

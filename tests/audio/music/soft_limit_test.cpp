@@ -48,13 +48,15 @@ Samples renderFile(const Bytes& file, std::uint32_t seconds) {
     midi::SongRenderer renderer(read.song, kRate, true);
     Samples samples(2 * std::size_t{kRate} * seconds);
     for (std::size_t done = 0; done < samples.size() / 2; done += 1323) {
-        const auto block = static_cast<std::uint32_t>(std::min<std::size_t>(1323, samples.size() / 2 - done));
+        const auto block =
+            static_cast<std::uint32_t>(std::min<std::size_t>(1323, samples.size() / 2 - done));
         renderer.render(samples.data() + 2 * done, block);
     }
     return samples;
 }
 
-Bytes controllerSetup(std::uint8_t channel, std::uint8_t program, std::uint8_t volume, std::uint8_t pan) {
+Bytes controllerSetup(std::uint8_t channel, std::uint8_t program, std::uint8_t volume,
+                      std::uint8_t pan) {
     return join({event(0, {static_cast<std::uint8_t>(0xC0 | channel), program}),
                  event(0, {static_cast<std::uint8_t>(0xB0 | channel), 7, volume}),
                  event(0, {static_cast<std::uint8_t>(0xB0 | channel), 11, 127}),
@@ -72,13 +74,13 @@ Bytes twentyFourLoudNotes() {
     for (std::uint8_t voice = 0; voice < 24; ++voice) {
         const auto channel = static_cast<std::uint8_t>(voice % 12);
         events = join({events, event(0, {static_cast<std::uint8_t>(0x90 | channel),
-                                          static_cast<std::uint8_t>(36 + 2 * voice), 127})});
+                                         static_cast<std::uint8_t>(36 + 2 * voice), 127})});
     }
     for (std::uint8_t voice = 0; voice < 24; ++voice) {
         const auto channel = static_cast<std::uint8_t>(voice % 12);
-        events = join({events, event(voice == 0 ? 192 : 0,
-                                     {static_cast<std::uint8_t>(0x80 | channel),
-                                      static_cast<std::uint8_t>(36 + 2 * voice), 64})});
+        events = join(
+            {events, event(voice == 0 ? 192 : 0, {static_cast<std::uint8_t>(0x80 | channel),
+                                                  static_cast<std::uint8_t>(36 + 2 * voice), 64})});
     }
     return join({header(0, 1, 96), track(join({tempo(0, 1'000'000), events, endOfTrack(96)}))});
 }
@@ -90,11 +92,13 @@ Bytes denseChordSong(std::uint32_t beats) {
     struct Part {
         std::uint8_t channel, program, low;
     };
-    const Part parts[] = {{0, 80, 60}, {1, 81, 48}, {2, 33, 36}, {3, 19, 55}, {4, 73, 67}, {5, 9, 72}};
+    const Part parts[] = {{0, 80, 60}, {1, 81, 48}, {2, 33, 36},
+                          {3, 19, 55}, {4, 73, 67}, {5, 9, 72}};
     const std::uint8_t chords[4][4] = {{0, 4, 7, 12}, {0, 3, 7, 10}, {0, 5, 9, 12}, {0, 4, 7, 11}};
     Bytes tracks = track(join({tempo(0, 500'000), endOfTrack()}));
     for (const Part& part : parts) {
-        Bytes events = controllerSetup(part.channel, part.program, 127, static_cast<std::uint8_t>(part.channel * 25));
+        Bytes events = controllerSetup(part.channel, part.program, 127,
+                                       static_cast<std::uint8_t>(part.channel * 25));
         for (std::uint32_t beat = 0; beat < beats; ++beat) {
             const auto root = static_cast<std::uint8_t>(part.low + (beat / 4 % 4) * 2);
             for (const std::uint8_t step : chords[beat % 4]) {
@@ -102,9 +106,10 @@ Bytes denseChordSong(std::uint32_t beats) {
                                                  static_cast<std::uint8_t>(root + step), 127})});
             }
             for (std::size_t i = 0; i < 4; ++i) {
-                events = join({events, event(i == 0 ? 96 : 0,
-                                             {static_cast<std::uint8_t>(0x80 | part.channel),
-                                              static_cast<std::uint8_t>(root + chords[beat % 4][i]), 64})});
+                events = join(
+                    {events, event(i == 0 ? 96 : 0,
+                                   {static_cast<std::uint8_t>(0x80 | part.channel),
+                                    static_cast<std::uint8_t>(root + chords[beat % 4][i]), 64})});
             }
         }
         tracks = join({tracks, track(join({events, endOfTrack()}))});
@@ -114,7 +119,8 @@ Bytes denseChordSong(std::uint32_t beats) {
         std::vector<std::uint8_t> hits = {42};
         if (eighth % 4 == 0) hits.push_back(36);
         if (eighth % 4 == 2) hits.push_back(38);
-        for (std::size_t i = 0; i < hits.size(); ++i) drums = join({drums, event(0, {0x99, hits[i], 127})});
+        for (std::size_t i = 0; i < hits.size(); ++i)
+            drums = join({drums, event(0, {0x99, hits[i], 127})});
         for (std::size_t i = 0; i < hits.size(); ++i) {
             drums = join({drums, event(i == 0 ? 24 : 0, {0x89, hits[i], 64})});
         }
@@ -125,7 +131,8 @@ Bytes denseChordSong(std::uint32_t beats) {
 }
 
 TEST(SoftLimit, QuietSumsPassAndLoudOnesBendBelowFullScale) {
-    for (const std::int32_t quiet : {0, 1, -1, 12907, -12907, synth::kSoftLimitKnee, -synth::kSoftLimitKnee}) {
+    for (const std::int32_t quiet :
+         {0, 1, -1, 12907, -12907, synth::kSoftLimitKnee, -synth::kSoftLimitKnee}) {
         EXPECT_EQ(synth::softLimit(quiet), quiet);
     }
     // Rising, by at most one step per step of the sum, up to the loudest sum 24 voices make

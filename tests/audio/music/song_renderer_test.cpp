@@ -41,24 +41,26 @@ Samples renderInBlocks(midi::SongRenderer& renderer, std::uint32_t frames,
 
 // A square-lead note at `tick`, released 50 ticks later, under the given division and tempo.
 Bytes noteAtTick(std::uint32_t division, std::uint32_t microsecondsPerQuarter, std::uint32_t tick) {
-    return join({header(0, 1, division),
-                 track(join({tempo(0, microsecondsPerQuarter), event(0, {0xC0, 80}),
-                             event(tick, {0x90, 69, 100}), event(50, {0x80, 69, 64}),
-                             endOfTrack(division)}))});
+    return join(
+        {header(0, 1, division), track(join({tempo(0, microsecondsPerQuarter), event(0, {0xC0, 80}),
+                                             event(tick, {0x90, 69, 100}),
+                                             event(50, {0x80, 69, 64}), endOfTrack(division)}))});
 }
 
 TEST(SongRendererTest, NoteStartsOnItsSampleAtEveryTempoAndDivision) {
     struct Case {
         std::uint32_t division, tempo, tick;
     };
-    const Case cases[] = {{96, 500000, 77},   {480, 500000, 385}, {96, 375000, 301},
-                          {480, 750000, 1001}, {96, 500000, 0}};
+    const Case cases[] = {{96, 500000, 77},
+                          {480, 500000, 385},
+                          {96, 375000, 301},
+                          {480, 750000, 1001},
+                          {96, 500000, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "division " << c.division << " tempo " << c.tempo
-                                        << " tick " << c.tick);
+        SCOPED_TRACE(testing::Message()
+                     << "division " << c.division << " tempo " << c.tempo << " tick " << c.tick);
         const midi::Song song = songOf(noteAtTick(c.division, c.tempo, c.tick));
-        const double exactFrame =
-            static_cast<double>(c.tick) * c.tempo / c.division / 1e6 * kRate;
+        const double exactFrame = static_cast<double>(c.tick) * c.tempo / c.division / 1e6 * kRate;
         for (const auto& blocks : {std::vector<std::uint32_t>{kOutputBlock},
                                    std::vector<std::uint32_t>{1, 64, 1000, 7}}) {
             midi::SongRenderer renderer(song, kRate, false);
@@ -103,13 +105,13 @@ TEST(SongRendererTest, SameFileRendersToTheSameBytesWhateverTheBlocks) {
 TEST(SongRendererTest, RepeatingSongStartsAgainAtItsLoopPointWithoutAGap) {
     // A short note at the start of a 500 ms song: it dies away, and comes back at each
     // loop point (22,050 frames) on its sample, whatever the blocks.
-    const Bytes file = join({header(0, 1, 96),
-                             track(join({event(0, {0xC0, 80}), event(0, {0x90, 69, 100}),
-                                         event(19, {0x80, 69, 64}), endOfTrack(77)}))});
+    const Bytes file =
+        join({header(0, 1, 96), track(join({event(0, {0xC0, 80}), event(0, {0x90, 69, 100}),
+                                            event(19, {0x80, 69, 64}), endOfTrack(77)}))});
     const midi::Song song = songOf(file);
     const std::uint32_t loopFrames = kRate / 2;
-    for (const auto& blocks : {std::vector<std::uint32_t>{kOutputBlock},
-                               std::vector<std::uint32_t>{1000, 1}}) {
+    for (const auto& blocks :
+         {std::vector<std::uint32_t>{kOutputBlock}, std::vector<std::uint32_t>{1000, 1}}) {
         midi::SongRenderer renderer(song, kRate, true);
         const Samples samples = renderInBlocks(renderer, 4 * loopFrames, blocks);
         for (std::uint32_t pass = 1; pass < 4; ++pass) {
@@ -128,9 +130,9 @@ TEST(SongRendererTest, RepeatingSongStartsAgainAtItsLoopPointWithoutAGap) {
 TEST(SongRendererTest, HeldNoteAcrossTheLoopPointLeavesNoSilence) {
     // A note held to the end: at the loop point the reset releases it while the next pass
     // starts it again, so there is never a silent stretch longer than a single sample.
-    const Bytes file = join({header(0, 1, 96),
-                             track(join({event(0, {0xC0, 16}), event(0, {0x90, 48, 100}),
-                                         event(96, {0x80, 48, 64}), endOfTrack(0)}))});
+    const Bytes file =
+        join({header(0, 1, 96), track(join({event(0, {0xC0, 16}), event(0, {0x90, 48, 100}),
+                                            event(96, {0x80, 48, 64}), endOfTrack(0)}))});
     const midi::Song song = songOf(file);
     midi::SongRenderer renderer(song, kRate, true);
     const Samples samples = renderInBlocks(renderer, 3 * kRate / 2, {kOutputBlock});

@@ -25,7 +25,8 @@ constexpr std::uint8_t kOrgan = 16;
 constexpr std::uint8_t kFlute = 73;
 constexpr std::uint8_t kStrings = 48;
 
-void send(Synthesizer& synthesizer, std::uint8_t status, std::uint8_t data1, std::uint8_t data2 = 0) {
+void send(Synthesizer& synthesizer, std::uint8_t status, std::uint8_t data1,
+          std::uint8_t data2 = 0) {
     synthesizer.handle({status, data1, data2});
 }
 
@@ -38,7 +39,8 @@ void program(Synthesizer& synthesizer, std::uint8_t channel, std::uint8_t number
     send(synthesizer, static_cast<std::uint8_t>(0xC0 | channel), number);
 }
 
-void noteOn(Synthesizer& synthesizer, std::uint8_t channel, std::uint8_t note, std::uint8_t velocity) {
+void noteOn(Synthesizer& synthesizer, std::uint8_t channel, std::uint8_t note,
+            std::uint8_t velocity) {
     send(synthesizer, static_cast<std::uint8_t>(0x90 | channel), note, velocity);
 }
 
@@ -119,8 +121,8 @@ TEST(SynthesizerTest, PitchBendSpansTwoSemitonesEachWay) {
         double hertz;
     };
     // A at 440 Hz, bent by -2, -1, 0, +1 and (almost) +2 semitones.
-    const Case cases[] = {{0, 392.00}, {4096, 415.30}, {8192, 440.00}, {12288, 466.16},
-                          {16383, 493.88}};
+    const Case cases[] = {
+        {0, 392.00}, {4096, 415.30}, {8192, 440.00}, {12288, 466.16}, {16383, 493.88}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "bend " << c.bend);
         Synthesizer synthesizer(kRate);
@@ -150,7 +152,8 @@ TEST(SynthesizerTest, EveryWayOfEndingANoteSilencesItAndTheSustainPedalHoldsIt) 
         {"pedal down, all notes off", {{0xB0, 64, 127}, {0xB0, 123, 0}}, true},
         {"pedal down, note off, pedal up", {{0xB0, 64, 127}, {0x80, 60, 64}, {0xB0, 64, 0}}, false},
         {"pedal down, note off, reset controllers",
-         {{0xB0, 64, 127}, {0x80, 60, 64}, {0xB0, 121, 0}}, false},
+         {{0xB0, 64, 127}, {0x80, 60, 64}, {0xB0, 121, 0}},
+         false},
         {"note off on another channel", {{0x81, 60, 64}}, true},
         {"note off of another note", {{0x80, 61, 64}}, true},
     };
@@ -192,9 +195,11 @@ TEST(SynthesizerTest, DrumsOnChannelTenRingOutOnTheirOwnWithTheirOwnCharacter) {
         double minCrossings, maxCrossings;  // sign changes per second while loud
         double silentAfter;                 // seconds
     };
-    const Case cases[] = {{36, "kick", 40, 800, 1.5},     {38, "snare", 2000, 40000, 1.0},
+    const Case cases[] = {{36, "kick", 40, 800, 1.5},
+                          {38, "snare", 2000, 40000, 1.0},
                           {42, "closed hi-hat", 10000, 40000, 0.3},
-                          {49, "crash", 10000, 40000, 5.0}, {45, "tom", 100, 1500, 1.5}};
+                          {49, "crash", 10000, 40000, 5.0},
+                          {45, "tom", 100, 1500, 1.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Synthesizer synthesizer(kRate);

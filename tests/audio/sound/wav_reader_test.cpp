@@ -140,8 +140,9 @@ TEST(WavReader, DecodesTheFormatRecordLittleEndian) {
 // header become the extra size, which nothing interprets, and the search for "data" still
 // starts at the chunk's declared end.
 TEST(WavReader, SixteenByteFormatChunkTakesTheNextTwoBytesAsExtraSize) {
-    const Bytes file = riff(
-        "WAVE", cat({chunk("fmt ", fmt16({.channels = 2, .bits = 16})), chunk("data", {5, 6, 7, 8})}));
+    const Bytes file =
+        riff("WAVE",
+             cat({chunk("fmt ", fmt16({.channels = 2, .bits = 16})), chunk("data", {5, 6, 7, 8})}));
     const WavContents contents = readWav(file);
     ASSERT_EQ(contents.result, sound_load::kLoaded);
     EXPECT_EQ(contents.format.channels, 2);

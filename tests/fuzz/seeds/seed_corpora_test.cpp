@@ -102,8 +102,8 @@ void checkRankingRequest(const fs::path& path) {
     const std::string comment = takeText(input);
     const std::optional<std::string_view> scoreFile =
         hasScoreFile ? std::optional<std::string_view>(input) : std::nullopt;
-    const RankingRequest request = makeRankingRequest("http://localhost/r.cgi", name, comment,
-                                                      scoreFile);
+    const RankingRequest request =
+        makeRankingRequest("http://localhost/r.cgi", name, comment, scoreFile);
     EXPECT_EQ(request.outcome, hasScoreFile ? RankingOutcome::Ready : RankingOutcome::BadScore);
 }
 

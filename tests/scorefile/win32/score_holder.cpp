@@ -14,7 +14,9 @@
 
 namespace {
 
-bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 }  // namespace
 
@@ -24,9 +26,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string path = argv[1];
-    const DWORD sharing = std::strcmp(argv[2], "read") == 0
-                              ? FILE_SHARE_READ
-                              : FILE_SHARE_READ | FILE_SHARE_WRITE;
+    const DWORD sharing =
+        std::strcmp(argv[2], "read") == 0 ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
     const bool releaseWhenReplaced = argc == 4;
 
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,

@@ -20,11 +20,11 @@
 #include <vector>
 
 struct ChildOptions {
-    std::vector<std::string> arguments;          // program first
+    std::vector<std::string> arguments;              // program first
     std::map<std::string, std::string> environment;  // added to the test's own
-    std::string outputFile;                      // standard output and error; /dev/null if empty
+    std::string outputFile;  // standard output and error; /dev/null if empty
     std::string workingDirectory;
-    bool asUnprivilegedUser = false;             // when the test runs as root: become "nobody"
+    bool asUnprivilegedUser = false;  // when the test runs as root: become "nobody"
 };
 
 // The user and group that servers refusing to run as root (PostgreSQL) run as.

@@ -44,8 +44,8 @@ public:
     }
     ~PostgresInstance() {
         if (server_) {
-            resume();  // a test that stalled it may have failed half-way
-            server_->kill(SIGINT);          // fast shutdown
+            resume();               // a test that stalled it may have failed half-way
+            server_->kill(SIGINT);  // fast shutdown
         }
         server_.reset();
         std::error_code ignored;
@@ -113,20 +113,20 @@ private:
         const std::string data = root_ + "/data";
         // The test's cluster needs no crash safety of its own: the ranking server is what
         // the tests kill, never the database.
-        server_ = std::make_unique<ChildProcess>(ChildOptions{
-            {std::string(kPostgresBin) + "/postgres", "-D", data, "-k", root_, "-c",
-             "listen_addresses=", "-c", "fsync=off", "-c", "max_connections=200"},
-            {},
-            root_ + "/postgres.log",
-            root_,
-            true});
+        server_ = std::make_unique<ChildProcess>(
+            ChildOptions{{std::string(kPostgresBin) + "/postgres", "-D", data, "-k", root_, "-c",
+                          "listen_addresses=", "-c", "fsync=off", "-c", "max_connections=200"},
+                         {},
+                         root_ + "/postgres.log",
+                         root_,
+                         true});
         const bool ready = pollUntil(
             [this] {
-                return server_->running() &&
-                       PQping(conninfo("postgres").c_str()) == PQPING_OK;
+                return server_->running() && PQping(conninfo("postgres").c_str()) == PQPING_OK;
             },
             std::chrono::seconds(60));
-        if (!ready) throw std::runtime_error("PostgreSQL did not start; see " + root_ + "/postgres.log");
+        if (!ready)
+            throw std::runtime_error("PostgreSQL did not start; see " + root_ + "/postgres.log");
     }
 
     std::string root_;

@@ -88,9 +88,9 @@ public:
 
 private:
     void startEmbedded(const ranking::StoreLocation& location, int rateLimit) {
-        std::vector<std::string> arguments = {RANKING_SERVER_PATH, "--host", "127.0.0.1",
-                                              "--port", "0", "--rate-limit",
-                                              std::to_string(rateLimit), "--threads", "4"};
+        std::vector<std::string> arguments = {
+            RANKING_SERVER_PATH,       "--host",    "127.0.0.1", "--port", "0", "--rate-limit",
+            std::to_string(rateLimit), "--threads", "4"};
         if (location.postgresConninfo.empty()) {
             arguments.insert(arguments.end(), {"--db", location.sqlitePath});
         } else {
@@ -116,9 +116,10 @@ private:
         const int port = freeLoopbackPort();
         const std::string documents = folder_ + "/www";
         std::filesystem::create_directories(documents);
-        const std::string store = location.postgresConninfo.empty()
-                                      ? "\"RANKING_DB\" => \"" + location.sqlitePath + "\""
-                                      : "\"RANKING_POSTGRES\" => \"" + location.postgresConninfo + "\"";
+        const std::string store =
+            location.postgresConninfo.empty()
+                ? "\"RANKING_DB\" => \"" + location.sqlitePath + "\""
+                : "\"RANKING_POSTGRES\" => \"" + location.postgresConninfo + "\"";
         std::ofstream(folder_ + "/lighttpd.conf")
             << "server.document-root = \"" << documents << "\"\n"
             << "server.bind = \"127.0.0.1\"\n"
