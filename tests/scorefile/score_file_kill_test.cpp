@@ -23,7 +23,21 @@ constexpr int kKills = 200;
 // shortfall after kMaxKills means the writer never got as far as its temporary file.
 constexpr int kKillsInsideAWrite = 20;
 constexpr int kMaxKills = 2000;
-constexpr long kLongestRunMicroseconds = 15000;
+// How long the writer runs after its first record before it is killed: at most a few writes'
+// worth, so that the kills fall all over a write's steps.
+constexpr long kLongestRunMicroseconds = 3000;
+
+// The writer's first record is in score.dat: from then on it is inside its loop of writes, so a
+// kill lands in a write rather than in the program's start (which a sanitizer makes long).
+bool waitForTheWritersFirstRecord(const std::string& path) {
+    for (int tries = 0; tries < 20000; ++tries) {
+        scorefile::VerifiedScore verified;
+        if (scorefile::readVerified(path, verified) && verified.record.scoreLow != 0) return true;
+        timespec pause{0, 500000};
+        ::nanosleep(&pause, nullptr);
+    }
+    return false;
+}
 
 void sleepMicroseconds(long microseconds) {
     timespec remaining{0, microseconds * 1000};
@@ -49,12 +63,14 @@ TEST(ScoreFileKill, AWriterKilledAtRandomMomentsNeverLeavesADamagedFile) {
                               const_cast<char*>(directory.c_str()), nullptr};
         pid_t child = 0;
         ASSERT_EQ(::posix_spawn(&child, SCORE_WRITE_LOOP, nullptr, nullptr, argv, environ), 0);
-        sleepMicroseconds(delay(random));
+        const bool started = waitForTheWritersFirstRecord(path);
+        if (started) sleepMicroseconds(delay(random));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        // Killed, or (very rarely) not yet started far enough to matter; never a write error.
+        // Killed in its loop of writes; never a write error.
         if (!WIFSIGNALED(status)) FAIL() << "writer ended by itself with status " << status;
+        ASSERT_TRUE(started) << "the writer wrote no record within 10 s";
 
         if (std::filesystem::exists(scorefile::temporaryPathFor(path)))
             ++killedWhileTemporaryExisted;
