@@ -72,11 +72,8 @@ void ReferenceRenderer::drawText(std::int32_t x, std::int32_t y, const char* tex
     const AtlasImage& atlas = text_->image();
     const Sampler sampler{atlas.width(), atlas.height(), nullptr, &atlas};
     for (const GlyphQuad& glyph : glyphQuads_) {
-        const SourceRect source{glyph.source.x, glyph.source.y, glyph.source.x + glyph.source.width,
-                                glyph.source.y + glyph.source.height};
-        drawQuad(spriteQuad(glyph.screen.left, glyph.screen.top, source,
-                            static_cast<float>(atlas.width()), static_cast<float>(atlas.height()),
-                            colour),
+        drawQuad(glyphSpriteQuad(glyph, static_cast<float>(atlas.width()),
+                                 static_cast<float>(atlas.height()), colour),
                  sampler, true);
     }
 }

@@ -51,3 +51,10 @@ LayoutResult layoutText(std::string_view text, std::int32_t x, std::int32_t y,
     }
     return LayoutResult::Complete;
 }
+
+SpriteQuad glyphSpriteQuad(const GlyphQuad& glyph, float atlasWidth, float atlasHeight,
+                           std::uint32_t colour) {
+    const SourceRect source{glyph.source.x, glyph.source.y, glyph.source.x + glyph.source.width,
+                            glyph.source.y + glyph.source.height};
+    return spriteQuad(glyph.screen.left, glyph.screen.top, source, atlasWidth, atlasHeight, colour);
+}

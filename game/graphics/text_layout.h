@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "glyph_cache.h"
+#include "sprite_quad.h"
 #include "text_rules.h"
 
 struct GlyphShape {
@@ -34,6 +35,10 @@ struct GlyphQuad {
 
     bool operator==(const GlyphQuad&) const = default;
 };
+
+// The sprite quad that draws a laid-out glyph from its atlas cell, the same on every device.
+SpriteQuad glyphSpriteQuad(const GlyphQuad& glyph, float atlasWidth, float atlasHeight,
+                           std::uint32_t colour);
 
 enum class LayoutResult { Complete, AtlasFull };
 

@@ -270,11 +270,7 @@ void WebGlDevice::drawText(std::int32_t x, std::int32_t y, const char* text, std
     const auto width = static_cast<float>(s.text.image().width());
     const auto height = static_cast<float>(s.text.image().height());
     for (const GlyphQuad& glyph : s.glyphQuads) {
-        const SourceRect rect{glyph.source.x, glyph.source.y, glyph.source.x + glyph.source.width,
-                              glyph.source.y + glyph.source.height};
-        s.addQuad(atlas,
-                  spriteQuad(glyph.screen.left, glyph.screen.top, rect, width, height, colour),
-                  true);
+        s.addQuad(atlas, glyphSpriteQuad(glyph, width, height, colour), true);
     }
 }
 

@@ -292,11 +292,7 @@ void GraphicsDevice::drawText(std::int32_t x, std::int32_t y, const char* text,
     const float width = s.text.atlasWidth();
     const float height = s.text.atlasHeight();
     for (const GlyphQuad& glyph : s.glyphQuads) {
-        const SourceRect source{glyph.source.x, glyph.source.y, glyph.source.x + glyph.source.width,
-                                glyph.source.y + glyph.source.height};
-        s.addQuad(atlas,
-                  spriteQuad(glyph.screen.left, glyph.screen.top, source, width, height, colour),
-                  true);
+        s.addQuad(atlas, glyphSpriteQuad(glyph, width, height, colour), true);
     }
 }
 
