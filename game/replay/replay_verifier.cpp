@@ -37,6 +37,7 @@ VerifyResult verifyReplay(const scorefile::Replay& replay) {
     QuietServices quiet;
     // The re-play stops at the game over, before the screen that would write a score file.
     Game game(quiet.services, "");
+    game.drawsPlay = false;
     enterReplayStart(game, replay.start);
     game.step();
 

@@ -59,6 +59,10 @@ public:
     bool titleGuardArmed = true;     // the title waits to see the jump button released
     bool gameOverGuardArmed = true;  // so does the game-over screen
 
+    // False for a re-play nobody watches: the play scene skips its drawing calls (the world,
+    // the gauge and the status line), which change nothing the rules keep.
+    bool drawsPlay = true;
+
     std::unique_ptr<Texture> charaTexture;
     std::unique_ptr<Texture> gaugeTexture;
 

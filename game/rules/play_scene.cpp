@@ -132,11 +132,14 @@ void Game::playFrame() {
         services_.sound.play(data_files::kFallSound);
     }
 
-    drawWorld();
-    for (std::int32_t i = 0; i < player.gauge; ++i) {
-        graphics.drawSprite(8 * i, 460, SourceRect{0, 0, 8, 8}, gaugeTexture.get(), kOpaqueWhite);
+    if (drawsPlay) {
+        drawWorld();
+        for (std::int32_t i = 0; i < player.gauge; ++i) {
+            graphics.drawSprite(8 * i, 460, SourceRect{0, 0, 8, 8}, gaugeTexture.get(),
+                                kOpaqueWhite);
+        }
+        drawStatusLine();
     }
-    drawStatusLine();
     closeFrame(graphics);
 }
 

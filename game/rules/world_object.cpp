@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::int32_t kFadeStep = 3;
-
 // Fields every reset clears.
 void clearMotion(WorldObject& object) {
     object.dirX = 0;
@@ -42,21 +40,7 @@ void respawnList(WorldList& list, Random& random, KindForIndex kindForIndex) {
 
 }  // namespace
 
-void WorldObject::animate() {
-    ++tick;
-    if (tick > 5) {
-        tick = 0;
-        ++frame;
-    }
-    if (frame == 4) frame = 0;
-}
-
-void WorldObject::move(Random& random) {
-    x -= 1;
-    y += 2;
-    if (fade == 0) return;
-    fade -= kFadeStep;
-    if (fade > 0) return;
+void WorldObject::comeBackAsBell(Random& random) {
     fade = 0;
     y = random.r(640) - 180;
     x = kFieldWidth;

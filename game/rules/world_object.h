@@ -30,12 +30,32 @@ struct WorldObject : SpriteObject {
     std::int32_t fade = 0;        // label alpha, 255 down to 0; nonzero while fading
 
     // Advances the animation: a new row every six frames, four rows in a cycle.
-    void animate();
+    // Written without branches: the objects' phases differ, so a branch would be mispredicted
+    // about every sixth object.
+    void animate() {
+        const bool advance = tick + 1 > 5;
+        tick = advance ? 0 : tick + 1;
+        frame += advance ? 1 : 0;
+        frame = frame == 4 ? 0 : frame;
+    }
     // Drifts one pixel left and two down; a fading bell fades on and, once faded out, comes
-    // back as a fresh bell at the right edge.
-    void move(Random& random);
+    // back as a fresh bell at the right edge. Defined here, since every object runs it every
+    // frame.
+    void move(Random& random) {
+        x -= 1;
+        y += 2;
+        if (fade == 0) return;
+        fade -= kFadeStep;
+        if (fade > 0) return;
+        comeBackAsBell(random);
+    }
     // The chain label while fading, else the cell.
     void draw(GraphicsService& graphics, const Texture* charaTexture) const;
+
+private:
+    static constexpr std::int32_t kFadeStep = 3;
+
+    void comeBackAsBell(Random& random);
 };
 
 using WorldList = std::vector<WorldObject>;
