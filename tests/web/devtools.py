@@ -41,6 +41,20 @@ class DevToolsError(RuntimeError):
     pass
 
 
+def read_announced(stream, pattern, timeout, failure):
+    """The first group of `pattern` in the first line of `stream` that matches it within
+    `timeout` seconds; DevToolsError(`failure`) when the stream ends or none does."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        line = stream.readline()
+        if not line:
+            break
+        match = re.search(pattern, line)
+        if match:
+            return match.group(1)
+    raise DevToolsError(failure)
+
+
 class Browser:
     """A headless Chromium and its first page; close() (or the with block) ends it."""
 
@@ -66,15 +80,8 @@ class Browser:
             raise
 
     def _read_endpoint(self):
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
-            line = self.process.stderr.readline()
-            if not line:
-                break
-            match = re.search(r"DevTools listening on (ws://\S+)", line)
-            if match:
-                return match.group(1)
-        raise DevToolsError("Chromium did not announce its DevTools address")
+        return read_announced(self.process.stderr, r"DevTools listening on (ws://\S+)", 30,
+                              "Chromium did not announce its DevTools address")
 
     def command(self, method, session=None, **params):
         """Sends a command (to the page unless `session` is False) and returns its result."""

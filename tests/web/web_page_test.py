@@ -398,7 +398,8 @@ PICTURE_RUNS = [
 ]
 
 
-def case_picture(session, args):
+def case_picture(session, args, tolerance=0):
+    """`tolerance`: how far a channel may be off, for a renderer that rounds blends otherwise."""
     mismatches = []
     with tempfile.TemporaryDirectory() as folder:
         for seed, buttons, frames in PICTURE_RUNS:
@@ -418,7 +419,8 @@ def case_picture(session, args):
                     continue
                 differing = [(x, y, pixel(actual, x, y), pixel(expected, x, y))
                              for y in range(HEIGHT) for x in range(WIDTH)
-                             if pixel(actual, x, y) != pixel(expected, x, y)]
+                             if max(abs(a - b) for a, b in zip(pixel(actual, x, y),
+                                                               pixel(expected, x, y))) > tolerance]
                 if differing:
                     mismatches.append(f"seed {seed} frame {frame}: {len(differing)} pixels differ, "
                                       f"first {differing[:4]}")
@@ -466,18 +468,25 @@ CASE_FLAGS = {
 }
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def parse_arguments(description, cases):
+    """The arguments every page test takes, or None (after saying so) without a built site."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--site", required=True)
     parser.add_argument("--server", required=True)
     parser.add_argument("--game-sim", required=True)
     parser.add_argument("--glyphs", required=True)
     parser.add_argument("--data", required=True)
-    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("case", choices=sorted(cases))
     args = parser.parse_args()
-
     if not os.path.isfile(os.path.join(args.site, "game.js")):
         print(f"SKIP: no web build in {args.site} (cmake --preset web && cmake --build --preset web)")
+        return None
+    return args
+
+
+def main():
+    args = parse_arguments(__doc__.splitlines()[0], CASES)
+    if args is None:
         return SKIP
     sys.path.insert(0, HERE)
     try:
@@ -489,11 +498,16 @@ def main():
         print("SKIP: no Chromium")
         return SKIP
     with Session(args.server, os.path.abspath(args.site), CASE_FLAGS.get(args.case, ())) as session:
-        try:
-            CASES[args.case](session, args)
-        except Failure as failure:
-            print(f"FAIL: {failure}")
-            return 1
+        return run_case(CASES[args.case], session, args)
+
+
+def run_case(case, session, args):
+    """Runs one case and says how it went; the exit status."""
+    try:
+        case(session, args)
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        return 1
     print(f"PASS: {args.case}")
     return 0
 
