@@ -145,10 +145,11 @@ RankingStore::RankingStore(std::unique_ptr<SqlConnection> connection)
     retriedOnce([this] { migrateSchema(*connection_); });
 }
 
-void RankingStore::forgetIfDue(std::int64_t time, std::int64_t keptSeconds) {
+void RankingStore::forgetIfDue(std::int64_t time, std::int64_t keptSeconds,
+                               std::int64_t windowSeconds) {
     if (time < nextForgetAt_) return;
     connection_->query(kForgetAddresses, {time - keptSeconds});
-    connection_->query(kForgetClientRequests, {time - keptSeconds});
+    connection_->query(kForgetClientRequests, {time - windowSeconds});
 }
 
 Admission RankingStore::admitIn(const std::string& clientAddress, std::int64_t time,
@@ -170,7 +171,7 @@ AddResult RankingStore::add(const RankingEntry& entry, const RateLimit& limit,
     const bool verified = !replay.empty();
     const AddResult result = retriedOnce([&] {
         return withWriteTransaction(db, [&] {
-            forgetIfDue(entry.createdAt, kept);
+            forgetIfDue(entry.createdAt, kept, limit.windowSeconds);
             if (admitIn(entry.clientAddress, entry.createdAt, limit) == Admission::OverLimit)
                 return AddResult{false, 0};
             const std::vector<SqlRow> inserted = db.query(

@@ -89,8 +89,10 @@ private:
     // Runs `work` again once, on a new connection, when the first try met a dropped one.
     template <typename Work>
     auto retriedOnce(Work work);
-    // Inside a write transaction: forgets what is past its time, when it is due.
-    void forgetIfDue(std::int64_t time, std::int64_t keptSeconds);
+    // Inside a write transaction, when it is due: forgets the client addresses of entries
+    // older than `keptSeconds` and the requests counted for the rate limit older than its
+    // window.
+    void forgetIfDue(std::int64_t time, std::int64_t keptSeconds, std::int64_t windowSeconds);
     // Inside a write transaction: counts the request unless the client is over its limit.
     Admission admitIn(const std::string& clientAddress, std::int64_t time, const RateLimit& limit);
 

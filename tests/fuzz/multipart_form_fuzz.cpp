@@ -18,8 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<std::string> taken =
         ranking::formBoundary("multipart/form-data; boundary=\"" + boundary + "\"");
     if (taken) {
-        FUZZ_CHECK(*taken == boundary);
+        // A quote inside ends the quoted value early; otherwise the value is the boundary.
+        if (boundary.find('"') == std::string::npos) FUZZ_CHECK(*taken == boundary);
         FUZZ_CHECK(!taken->empty() && taken->size() <= 70);
+        FUZZ_CHECK(taken->find_first_of("\"\r\n;") == std::string::npos);
     }
 
     const ranking::FormParse form = ranking::parseForm(body, boundary);

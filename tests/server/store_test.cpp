@@ -250,6 +250,12 @@ TEST_P(RankingStoreTest, RateLimitCountsAdmittedReplaysWithRecords) {
     EXPECT_EQ(store->admit("b", 1030, limit), ranking::Admission::Admitted);
     EXPECT_EQ(store->admit("a", 1061, limit), ranking::Admission::Admitted);  // 1000 has left
     EXPECT_EQ(store->admit("a", 1061, RateLimit{0, 60}), ranking::Admission::Admitted);
+    // The counted requests are kept for the window only, however long entries keep addresses.
+    EXPECT_TRUE(store->add(entry("x", 0, 1, 1, 2000, "c"), limit, 24 * 60 * 60).stored);
+    const auto counted = rawConnection(database.location())
+                             ->query("SELECT client_address FROM client_requests", {});
+    ASSERT_EQ(counted.size(), 1u);
+    EXPECT_EQ(*counted[0].at(0), "c");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RankingStoreTest,
