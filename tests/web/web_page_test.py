@@ -557,7 +557,8 @@ def case_record(session, args):
 
     # A name the ranking refuses (30 bytes in code page 932): its reason is shown.
     kind, text, entry, _ = send_record(session, "あ" * 15, "")
-    check(kind == "refused" and len(text) > len("登録されませんでした (not stored): "),
+    check(kind == "refused" and "the ranking answered" not in text and
+          len(text) > len("登録されませんでした (not stored): "),
           f"an over-long name gave {kind} {text!r}")
     kind, text, entry, links = send_record(session, "ウェブ走者", "ブラウザから")
     check(kind == "ok" and entry, f"sending gave {kind} {text!r}")
@@ -578,20 +579,29 @@ def case_record(session, args):
         "fetch('/ranking/mof_ranking.cgi').then(r => r.text())", await_promise=True)
     check(f'href="{watch}"' in html, f"the ranking page does not link {watch}")
 
-    # Watching: paused, the frame counter stands; at 4x it plays to the end, where the game
-    # stands at the final score of the game played, and the way back is offered.
-    session.browser.navigate(session.origin + watch)
+    # Watching: paused, the frame counter stands; a key starts the sound and the game's music
+    # plays at 1x; at 4x it plays to the end, where the game stands at the final score of the
+    # game played, and the way back is offered.
+    speed = "document.querySelector('#watch-controls [data-speed=\"{}\"]').click()".format
+    session.browser.navigate(session.origin + watch + "&probe=audio")
     session.browser.wait_for("window.gamePage && gamePage.ready && "
                              "!document.getElementById('watch-controls').hidden")
     check(not visible(session, "send-open"), "the watch page offers to send")
-    session.browser.evaluate("document.querySelector('#watch-controls [data-speed=\"0\"]').click()")
+    session.browser.evaluate(speed(0))
     paused = session.browser.evaluate("Module._web_watch_frame()")
     session.browser.evaluate(AFTER_30_DISPLAY_FRAMES, await_promise=True)
     check(session.browser.evaluate("Module._web_watch_frame()") == paused,
           "the frame counter moved while paused")
     check(paused < header["frames"], f"the replay was at {paused} of {header['frames']} frames "
                                      "before pause could be pressed")
-    session.browser.evaluate("document.querySelector('#watch-controls [data-speed=\"4\"]').click()")
+    session.browser.key(*KEY_Z, down=True)
+    session.browser.key(*KEY_Z, down=False)
+    session.browser.wait_for("window.gameAudio && gameAudio.ready && "
+                             "gameAudio.context.state === 'running'")
+    session.browser.evaluate(speed(1))
+    rate = session.browser.evaluate("gameAudio.context.sampleRate")
+    session.browser.wait_for(f"gameAudio.loud >= {rate // 4}", timeout=60)
+    session.browser.evaluate(speed(4))
     session.browser.wait_for("!document.getElementById('watch-back').hidden", timeout=120)
     state = session.state()
     check(state["scene"] == [GAME_OVER], f"the watched game ended in {state}")
