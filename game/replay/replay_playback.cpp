@@ -64,8 +64,8 @@ void ReplayPlayback::step(Game& game) {
 void ReplayPlayback::finish(const Game& game) {
     ended_ = true;
     if (game.scene != Scene::GameOver) {
-        disagreement_ = "the game is still in play after its last frame (" +
-                        std::to_string(total_) + ")";
+        disagreement_ =
+            "the game is still in play after its last frame (" + std::to_string(total_) + ")";
         return;
     }
     ScoreRecord reached;

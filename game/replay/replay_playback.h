@@ -55,9 +55,9 @@ private:
     Buttons buttons_;
     std::uint32_t total_ = 0;
     std::uint32_t played_ = 0;
-    std::size_t run_ = 0;         // the run of the next frame
-    std::uint32_t intoRun_ = 0;   // frames of that run already played
-    bool started_ = false;        // the start-of-play step is done
+    std::size_t run_ = 0;        // the run of the next frame
+    std::uint32_t intoRun_ = 0;  // frames of that run already played
+    bool started_ = false;       // the start-of-play step is done
     bool ended_ = false;
     std::string disagreement_;
 };

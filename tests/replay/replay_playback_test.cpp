@@ -148,10 +148,16 @@ TEST(ReplayPlayback, SpeedTurnsDueStepsIntoSteps) {
     const struct {
         std::int32_t due, speed, steps;
     } cases[] = {
-        {1, 1, 1}, {3, 1, 3}, {1, 2, 2}, {4, 2, 8}, {1, 4, 4}, {4, 4, 16},
-        {3, 0, 0},  // paused
-        {0, 4, 0},  // nothing due
-        {2, 3, 2},  // not a speed of the controls: normal speed
+        {1, 1, 1},
+        {3, 1, 3},
+        {1, 2, 2},
+        {4, 2, 8},
+        {1, 4, 4},
+        {4, 4, 16},
+        // paused; nothing due; a speed the controls do not have plays at normal speed
+        {3, 0, 0},
+        {0, 4, 0},
+        {2, 3, 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(playbackSteps(c.due, c.speed), c.steps) << c.due << " at " << c.speed;

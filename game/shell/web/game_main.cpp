@@ -249,9 +249,8 @@ EMSCRIPTEN_KEEPALIVE void web_watch_replay(const unsigned char* bytes, int size)
         return;
     }
     p.playback = std::make_unique<ReplayPlayback>(std::move(*read.replay));
-    p.services = std::make_unique<Services>(Services{*p.graphics, *p.graphics,
-                                                     p.playback->input(), *p.sound, *p.music,
-                                                     p.pacer});
+    p.services = std::make_unique<Services>(
+        Services{*p.graphics, *p.graphics, p.playback->input(), *p.sound, *p.music, p.pacer});
     // No score file: a watched game neither reads nor writes the visitor's record.
     p.watched = std::make_unique<Game>(*p.services, "");
     p.game = p.watched.get();
