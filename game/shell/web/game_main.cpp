@@ -31,6 +31,7 @@
 #include "music_player.h"
 #include "page_options.h"
 #include "recorded_game.h"
+#include "replay_page.h"
 #include "replay_playback.h"
 #include "replay_runner.h"
 #include "replay_script.h"
@@ -100,56 +101,9 @@ EM_JS(void, reportStarted, (), {
     if (window.gamePage) window.gamePage.started();
 });
 
-// Hands the page a copy of the best record's replay (none when `size` is 0), for sending.
-EM_JS(void, offerReplay, (const unsigned char* bytes, int size), {
-    if (window.gamePage && window.gamePage.replayChanged)
-        window.gamePage.replayChanged(size > 0 ? HEAPU8.slice(bytes, bytes + size) : null);
-});
-
-// Tells the page that a replay is being played back, and how many frames it holds.
-EM_JS(void, reportWatching, (double frames), {
-    if (window.gamePage && window.gamePage.watching) window.gamePage.watching(frames);
-});
-
-// Tells the page that the replay has been played to its end; `disagreement` says why the game
-// played back is not the replay's record, empty when it is.
-EM_JS(void, reportWatchEnded, (const char* disagreement), {
-    if (window.gamePage && window.gamePage.watchEnded)
-        window.gamePage.watchEnded(UTF8ToString(disagreement));
-});
-
-// Fetches the ranking's replay of entry `id` (same origin) and hands its bytes to
-// web_watch_replay, or the reason it could not be had to web_watch_failed.
-EM_JS(void, fetchReplay, (const char* entry), {
-    const id = UTF8ToString(entry);
-    const failed = function (text) {
-        const size = lengthBytesUTF8(text) + 1;
-        const buffer = _malloc(size);
-        stringToUTF8(text, buffer, size);
-        Module._web_watch_failed(buffer);
-        _free(buffer);
-    };
-    fetch("/ranking/replay/" + id, { cache: "default" }).then(function (response) {
-        if (response.status === 404) throw new Error("the ranking holds no replay for entry " + id);
-        if (!response.ok) throw new Error("the ranking answered " + response.status);
-        return response.arrayBuffer();
-    }).then(function (data) {
-        const bytes = new Uint8Array(data);
-        const buffer = _malloc(Math.max(bytes.length, 1));
-        HEAPU8.set(bytes, buffer);
-        Module._web_watch_replay(buffer, bytes.length);
-        _free(buffer);
-    }).catch(function (error) {
-        failed(error && error.message ? error.message : String(error));
-    });
-});
 // clang-format on
 
-void offerBestReplay() {
-    const std::string replay = score_storage::bestReplay(kScorePath);
-    offerReplay(reinterpret_cast<const unsigned char*>(replay.data()),
-                static_cast<int>(replay.size()));
-}
+void offerBestReplay() { replay_page::offerReplay(score_storage::bestReplay(kScorePath)); }
 
 void runStep(Page& p) {
     if (p.scripted) p.scripted->advance();
@@ -174,7 +128,7 @@ void runWatchSteps(Page& p, std::int32_t due) {
     }
     if (p.playback->ended() && !p.watchEndShown) {
         p.watchEndShown = true;
-        reportWatchEnded(p.playback->disagreement().c_str());
+        replay_page::reportWatchEnded(p.playback->disagreement());
     }
 }
 
@@ -256,7 +210,7 @@ EMSCRIPTEN_KEEPALIVE void web_watch_replay(const unsigned char* bytes, int size)
     p.game = p.watched.get();
     p.game->loadResources();
     p.playback->begin(*p.game);
-    reportWatching(static_cast<double>(p.playback->totalFrames()));
+    replay_page::reportWatching(p.playback->totalFrames());
     startLoop();
 }
 
@@ -320,7 +274,7 @@ int main() {
     startAudio(p);
     if (p.options.watch) {
         // The game starts once its replay has come.
-        fetchReplay(std::to_string(*p.options.watch).c_str());
+        replay_page::fetchReplay(*p.options.watch);
         return 0;
     }
     p.services = std::make_unique<Services>(
