@@ -4,6 +4,8 @@
 // looking a second ahead; at the wanted length it lets go and the game ends by itself. Each
 // benchmark re-plays one such game from its file's bytes, as the server will.
 //   replay-bench [Google Benchmark options]
+//   replay-bench --write-replay FRAMES FILE   writes the bot's game of about FRAMES frames and
+//                                             exits (the server benchmark sends it)
 // Counters: frames (the game's length), level and blocks/bells (the world at the game over),
 // bytes (the replay file), bytes_per_minute (of play at 60 frames a second), and
 // frames_per_second of verification.
@@ -177,4 +179,20 @@ BENCHMARK(BM_VerifyReplay)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--write-replay") {
+        const BenchGame& game = gameOfLength(static_cast<std::uint32_t>(std::stoul(argv[2])));
+        std::FILE* out = std::fopen(argv[3], "wb");
+        if (!out || std::fwrite(game.bytes.data(), 1, game.bytes.size(), out) != game.bytes.size() ||
+            std::fclose(out) != 0) {
+            std::fprintf(stderr, "replay-bench: cannot write %s\n", argv[3]);
+            return 1;
+        }
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,8 +5,10 @@
 // (an SQLite file; by default ranking.sqlite beside this program), RANKING_RATE_LIMIT
 // (records a client address may send a minute; 0 for no limit), RANKING_KEEP_ADDRESSES_DAYS
 // (how long senders' addresses are kept; 0, the default, only for the rate limit), and
-// RANKING_POSTGRES_CONNECT_TIMEOUT (seconds) and RANKING_POSTGRES_STATEMENT_TIMEOUT
-// (milliseconds).
+// RANKING_POSTGRES_CONNECT_TIMEOUT (seconds), RANKING_POSTGRES_STATEMENT_TIMEOUT
+// (milliseconds) and RANKING_VERIFIED_ONLY (1: records only with their replay). A POST's body
+// (a replay) is read from standard input, CONTENT_LENGTH bytes of it, up to the same limit as
+// the embedded server's.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -51,6 +53,26 @@ std::optional<std::int64_t> countSetting(const char* name, std::int64_t fallback
     return count;
 }
 
+// The request body of a POST: CONTENT_LENGTH bytes from standard input. An answer instead
+// when the length is missing, malformed or over the limit (then nothing is read), or the
+// body ends early.
+std::optional<ranking::HttpResponse> readBody(std::string& body) {
+    const std::string length = variable("CONTENT_LENGTH");
+    auto refusal = [](int status, const std::string& text) {
+        return ranking::HttpResponse{status, "text/plain; charset=utf-8", text + "\n"};
+    };
+    if (length.empty()) return refusal(411, "A request body needs a Content-Length.");
+    const std::optional<std::int64_t> bytes = ranking::parseCount(length);
+    if (!bytes) return refusal(400, "The request's Content-Length is not valid.");
+    if (static_cast<std::uint64_t>(*bytes) > ranking::kMaxUploadBytes)
+        return refusal(413, "The request body is longer than this address accepts (" +
+                                std::to_string(ranking::kMaxUploadBytes) + " bytes).");
+    body.resize(static_cast<std::size_t>(*bytes));
+    if (std::fread(body.data(), 1, body.size(), stdin) != body.size())
+        return refusal(400, "The request body ended early.");
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main() {
@@ -64,12 +86,14 @@ int main() {
     const auto statementTimeout =
         countSetting("RANKING_POSTGRES_STATEMENT_TIMEOUT",
                      location.postgresTimeouts.statementMilliseconds, 1, 3600000);
-    if (!rateLimit || !keepDays || !connectTimeout || !statementTimeout) {
+    const auto verifiedOnly = countSetting("RANKING_VERIFIED_ONLY", 0, 0, 1);
+    if (!rateLimit || !keepDays || !connectTimeout || !statementTimeout || !verifiedOnly) {
         writeResponse(ranking::unavailableResponse(), true);
         return 0;
     }
     settings.rateLimit.maxRecords = *rateLimit;
     settings.keepAddressSeconds = *keepDays * 24 * 60 * 60;
+    settings.verifiedOnly = *verifiedOnly == 1;
     location.postgresTimeouts.connectSeconds = static_cast<int>(*connectTimeout);
     location.postgresTimeouts.statementMilliseconds = static_cast<int>(*statementTimeout);
     location.postgresConninfo = variable("RANKING_POSTGRES");
@@ -81,7 +105,14 @@ int main() {
     request.path = settings.scriptPath;
     request.query = variable("QUERY_STRING");
     request.clientAddress = variable("REMOTE_ADDR");
+    request.contentType = variable("CONTENT_TYPE");
     request.now = static_cast<std::int64_t>(std::time(nullptr));
+    if (request.method == "POST") {
+        if (const std::optional<ranking::HttpResponse> refused = readBody(request.body)) {
+            writeResponse(*refused, true);
+            return 0;
+        }
+    }
 
     ranking::HttpResponse response;
     try {

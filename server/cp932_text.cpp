@@ -15,7 +15,7 @@ const iconv_t kInvalidConverter = reinterpret_cast<iconv_t>(static_cast<std::int
 // opening one per call costs more than converting a name.
 class Converter {
 public:
-    Converter() : handle_(iconv_open("UTF-8", "CP932")) {}
+    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
     ~Converter() {
         if (handle_ != kInvalidConverter) iconv_close(handle_);
     }
@@ -27,16 +27,14 @@ private:
     iconv_t handle_;
 };
 
-}  // namespace
-
-std::optional<std::string> cp932ToUtf8(std::string_view bytes) {
-    thread_local Converter converter;
+// `bytes` through the converter, or no value when any of them cannot be converted. Each
+// input byte becomes at most `growth` output bytes.
+std::optional<std::string> convert(Converter& converter, std::string_view bytes,
+                                   std::size_t growth) {
     if (converter.handle() == kInvalidConverter) return std::nullopt;
     iconv(converter.handle(), nullptr, nullptr, nullptr, nullptr);  // back to the initial state
     std::string input(bytes);
-    // A double-byte character becomes at most three UTF-8 bytes, a single byte at most three
-    // (half-width katakana).
-    std::string output(bytes.size() * 3, '\0');
+    std::string output(bytes.size() * growth, '\0');
     char* in = input.data();
     char* out = output.data();
     std::size_t inLeft = input.size();
@@ -47,4 +45,20 @@ std::optional<std::string> cp932ToUtf8(std::string_view bytes) {
     return output;
 }
 
+}  // namespace
+
+std::optional<std::string> cp932ToUtf8(std::string_view bytes) {
+    thread_local Converter converter("UTF-8", "CP932");
+    // A double-byte character becomes at most three UTF-8 bytes, a single byte at most three
+    // (half-width katakana).
+    return convert(converter, bytes, 3);
+}
+
+std::optional<std::string> utf8ToCp932(std::string_view text) {
+    thread_local Converter converter("CP932", "UTF-8");
+    // No character takes more bytes in code page 932 than in UTF-8.
+    return convert(converter, text, 1);
+}
+
 }  // namespace ranking
+

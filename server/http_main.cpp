@@ -5,12 +5,14 @@
 //                  [--rate-limit N] [--threads N] [--page-cache-ms N] [--max-connections N]
 //                  [--keep-addresses-days N] [--postgres-connect-timeout SECONDS]
 //                  [--postgres-statement-timeout MILLISECONDS] [--web-root DIR]
+//                  [--verified-only]
 //
 // With --web-root, the game's web site in DIR is served under /play/ (gzip where the client
 // accepts it, validated by ETag), "/" redirects there, and the ranking page links to it.
 // Port 0 takes any free port. Once listening it prints one line with the script's address.
 // The ranking page and its JSON are kept up to --page-cache-ms (default 1000) or until a
-// record is stored through this server.
+// record is stored through this server. With --verified-only, records are taken only with
+// their replay.
 // SIGTERM or SIGINT stops it after the requests in progress are answered.
 #include <pthread.h>
 #include <signal.h>
@@ -47,6 +49,7 @@ struct Options {
     std::int64_t maxConnections = 512;
     std::int64_t keepAddressesDays = 0;
     std::string webRoot;
+    bool verifiedOnly = false;
 };
 
 constexpr const char* kUsage =
@@ -56,11 +59,16 @@ constexpr const char* kUsage =
     "                      [--keep-addresses-days DAYS (0: only for the rate limit)]\n"
     "                      [--postgres-connect-timeout SECONDS]\n"
     "                      [--postgres-statement-timeout MILLISECONDS]\n"
-    "                      [--web-root DIR (the game's site, served under /play/)]\n";
+    "                      [--web-root DIR (the game's site, served under /play/)]\n"
+    "                      [--verified-only (records only with their replay)]\n";
 
 bool parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
+        if (flag == "--verified-only") {
+            options.verifiedOnly = true;
+            continue;
+        }
         if (i + 1 >= argc) return false;
         const std::string value = argv[++i];
         if (flag == "--host") {
@@ -158,6 +166,7 @@ int main(int argc, char** argv) {
     ranking::HandlerSettings settings;
     settings.rateLimit.maxRecords = options.rateLimit;
     settings.keepAddressSeconds = options.keepAddressesDays * 24 * 60 * 60;
+    settings.verifiedOnly = options.verifiedOnly;
     ranking::PageCache cache(std::chrono::milliseconds(options.pageCacheMs));
 
     std::unique_ptr<ranking::StaticSite> site;
@@ -187,6 +196,8 @@ int main(int argc, char** argv) {
         request.method = incoming.head.method;
         splitTarget(incoming.head.target, request.path, request.query);
         request.clientAddress = incoming.clientAddress;
+        request.contentType = incoming.head.field("content-type").value_or("");
+        request.body = incoming.body;
         request.now = static_cast<std::int64_t>(std::time(nullptr));
         if (site) {
             const std::string_view prefix = ranking::kSitePrefix;
@@ -217,7 +228,8 @@ int main(int argc, char** argv) {
             }
             if (cachable)
                 cache.keep(request.query, response, started, generation);
-            else if (response.status == 200 && isSubmission(request.query))
+            else if (response.status == 200 &&
+                     (request.method == "POST" || isSubmission(request.query)))
                 cache.recordStored();
         }
         out.status = response.status;
@@ -228,8 +240,9 @@ int main(int argc, char** argv) {
     ranking::HttpServerLimits limits;
     limits.threads = static_cast<std::size_t>(options.threads);
     limits.maxConnections = static_cast<std::size_t>(options.maxConnections);
-    // No route accepts a request body today; one that does declares its limit here.
-    const ranking::RouteBodyLimits bodyLimits;
+    // Replays are sent to the script's address.
+    ranking::RouteBodyLimits bodyLimits;
+    bodyLimits.accept(ranking::kScriptPath, ranking::kMaxUploadBytes);
     ranking::HttpServer server(limits, serve, bodyLimits);
 
     const int port = server.listen(options.host, options.port);

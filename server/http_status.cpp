@@ -9,6 +9,7 @@ std::string_view reasonPhrase(int status) {
         case 302: return "Found";
         case 304: return "Not Modified";
         case 400: return "Bad Request";
+        case 403: return "Forbidden";
         case 404: return "Not Found";
         case 405: return "Method Not Allowed";
         case 408: return "Request Timeout";

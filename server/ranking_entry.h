@@ -14,6 +14,10 @@ struct RankingEntry {
     std::uint32_t scoreLow = 0;
     std::uint32_t maxChain = 0;
     std::int64_t createdAt = 0;  // seconds since 1970-01-01 UTC
+    // Set when the server re-played the entry's replay to exactly this score and chain; the
+    // level is the one that re-play reached (0 for entries without a replay).
+    bool verified = false;
+    std::uint32_t level = 0;
     std::string clientAddress;   // filled only where it is stored, never shown
 };
 

@@ -2,9 +2,19 @@
 #include "ranking_json.h"
 
 #include "entry_format.h"
+#include "request_handler.h"
+#include "site_path.h"
 #include "text_escape.h"
 
 namespace ranking {
+
+std::string replayAddress(std::int64_t id) {
+    return std::string(kReplayPathPrefix) + std::to_string(id);
+}
+
+std::string watchAddress(std::int64_t id) {
+    return std::string(kSitePrefix) + "?watch=" + std::to_string(id);
+}
 
 std::string rankingJson(const std::vector<RankingEntry>& entries,
                         std::optional<std::int64_t> addedId) {
@@ -21,6 +31,11 @@ std::string rankingJson(const std::vector<RankingEntry>& entries,
         out += ",\"chain\":" + std::to_string(e.maxChain);
         out += ",\"comment\":" + jsonString(e.comment);
         out += ",\"date\":" + jsonString(isoDateText(e.createdAt));
+        out += e.verified ? ",\"verified\":true" : ",\"verified\":false";
+        if (e.verified) {
+            out += ",\"level\":" + std::to_string(e.level);
+            out += ",\"replay\":" + jsonString(replayAddress(e.id));
+        }
         out += '}';
     }
     out += "],\"added\":";
@@ -31,6 +46,23 @@ std::string rankingJson(const std::vector<RankingEntry>& entries,
 
 std::string errorJson(const std::string& message) {
     return "{\"error\":" + jsonString(message) + "}\n";
+}
+
+}  // namespace ranking
+
+namespace ranking {
+
+std::string storedReplayJson(const RankingEntry& entry) {
+    return "{\"stored\":true,\"id\":" + std::to_string(entry.id) +
+           ",\"verified\":true,\"score\":" + jsonString(scoreText(entry)) +
+           ",\"chain\":" + std::to_string(entry.maxChain) +
+           ",\"level\":" + std::to_string(entry.level) +
+           ",\"replay\":" + jsonString(replayAddress(entry.id)) +
+           ",\"watch\":" + jsonString(watchAddress(entry.id)) + "}\n";
+}
+
+std::string refusedReplayJson(const std::string& message) {
+    return "{\"stored\":false,\"error\":" + jsonString(message) + "}\n";
 }
 
 }  // namespace ranking

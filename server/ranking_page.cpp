@@ -19,6 +19,7 @@ constexpr std::string_view kStyle =
     "td.date{white-space:nowrap;color:#666}"
     "td.comment{word-break:break-all}"
     "tr.added{background:#fff3b0}"
+    ".verified{color:#06743a;white-space:nowrap}"
     ".notice{background:#eef6ff;padding:.5em;border-radius:.3em}"
     "@media (max-width:40em){th.date,td.date{display:none}body{font-size:.95em}}";
 
@@ -36,12 +37,22 @@ std::string nameLink(const std::string& name) {
     return "<a href=\"?name=" + percentEncode(name) + "\">" + escapeHtml(name) + "</a>";
 }
 
+// A verified entry's mark, linked to the game's watch page when the game is served.
+std::string verifiedMark(const RankingEntry& entry, const std::string& gameAddress) {
+    if (!entry.verified) return "";
+    const std::string mark = "\u2713 level " + std::to_string(entry.level);
+    if (gameAddress.empty()) return mark;
+    return "<a href=\"" + escapeHtml(gameAddress) + "?watch=" + std::to_string(entry.id) +
+           "\">" + mark + ", watch</a>";
+}
+
 std::string entryTable(const std::vector<RankingEntry>& entries,
-                       std::optional<std::int64_t> markedId) {
+                       std::optional<std::int64_t> markedId, const std::string& gameAddress) {
     if (entries.empty()) return "<p>No records yet.</p>\n";
     std::string out =
         "<div class=\"scroll\"><table><thead><tr><th>#</th><th>Name</th><th>Score</th>"
-        "<th>Chain</th><th>Comment</th><th class=\"date\">Date (UTC)</th></tr></thead><tbody>\n";
+        "<th>Chain</th><th>Comment</th><th>Verified</th><th class=\"date\">Date (UTC)</th>"
+        "</tr></thead><tbody>\n";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const RankingEntry& e = entries[i];
         const bool marked = markedId && *markedId == e.id;
@@ -51,6 +62,7 @@ std::string entryTable(const std::vector<RankingEntry>& entries,
         out += "<td class=\"num\">" + scoreText(e) + "</td>";
         out += "<td class=\"num\">" + std::to_string(e.maxChain) + "</td>";
         out += "<td class=\"comment\">" + escapeHtml(e.comment) + "</td>";
+        out += "<td class=\"verified\">" + verifiedMark(e, gameAddress) + "</td>";
         out += "<td class=\"date\">" + shortDateText(e.createdAt) + "</td></tr>\n";
     }
     out += "</tbody></table></div>\n";
@@ -62,23 +74,47 @@ std::string entryTable(const std::vector<RankingEntry>& entries,
 std::string_view pageStyle() { return kStyle; }
 
 std::string rankingPage(const std::vector<RankingEntry>& entries,
-                        const std::optional<RankingEntry>& added, const std::string& gameAddress) {
-    std::string out = pageStart("Ranking");
+                        const std::optional<RankingEntry>& added, const std::string& gameAddress,
+                        bool verifiedOnly, const std::string& notice) {
+    std::string out = pageStart(verifiedOnly ? "Ranking of verified records" : "Ranking");
     if (!gameAddress.empty())
         out += "<p><a href=\"" + escapeHtml(gameAddress) + "\">Play the game</a></p>\n";
+    out += verifiedOnly ? "<p><a href=\"?\">All records</a></p>\n"
+                        : "<p><a href=\"?verified=1\">Verified records only</a></p>\n";
     if (added) {
-        out += "<p class=\"notice\">Your record was added: " + nameLink(added->name) + ", score " +
-               scoreText(*added) + ", chain " + std::to_string(added->maxChain) + ".</p>\n";
+        out += "<p class=\"notice\">" + escapeHtml(notice) + " " + nameLink(added->name) +
+               ", score " + scoreText(*added) + ", chain " + std::to_string(added->maxChain) +
+               (added->verified ? ", level " + std::to_string(added->level) + ", verified" : "") +
+               ".</p>\n";
+        if (!added->verified) out += uploadForm("?verify=" + std::to_string(added->id));
     }
-    out += entryTable(entries, added ? std::optional(added->id) : std::nullopt);
+    out += entryTable(entries, added ? std::optional(added->id) : std::nullopt, gameAddress);
     return out + kPageEnd;
 }
 
-std::string namePage(const std::string& name, const std::vector<RankingEntry>& entries) {
+std::string namePage(const std::string& name, const std::vector<RankingEntry>& entries,
+                     const std::string& gameAddress) {
     std::string out = pageStart("Records of " + name);
     out += "<p><a href=\"?\">Back to the ranking</a></p>\n";
-    out += entryTable(entries, std::nullopt);
+    out += entryTable(entries, std::nullopt, gameAddress);
     return out + kPageEnd;
+}
+
+std::string uploadForm(const std::string& action) {
+    return "<form method=\"post\" enctype=\"multipart/form-data\" action=\"" +
+           escapeHtml(action) +
+           "\"><p>Prove this record with its replay: choose the file <b>score.rep</b> in the "
+           "game's folder (beside score.dat; the game writes it with each new best score) and "
+           "send it. The server plays the game again and marks the record verified when it "
+           "reaches exactly this score and chain.</p><p><input type=\"file\" name=\"replay\" "
+           "required> <button type=\"submit\">Send the replay</button></p></form>\n";
+}
+
+std::string replayNeededPage(const std::string& query) {
+    return pageStart("Replay needed") +
+           "<p>This ranking takes only records that come with their replay, so that the server "
+           "can play the game again and prove its score. Your record was not stored.</p>\n" +
+           uploadForm("?" + query) + "<p><a href=\"?\">Back to the ranking</a></p>\n" + kPageEnd;
 }
 
 std::string messagePage(const std::string& title, const std::string& message) {

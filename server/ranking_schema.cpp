@@ -49,9 +49,39 @@ std::vector<std::string> version2(const SqlConnection&) {
         " WHERE client_address <> ''"};
 }
 
+// Replays: an entry whose replay the server re-played to exactly its record is verified, and
+// keeps its level and the replay (as hexadecimal text, which both databases hold alike).
+// best_verified_entries is best_entries over verified entries only, for the verified
+// ranking. client_requests holds one row per record or replay a client sent within the rate
+// limit's window: a replay costs a re-play even when it only verifies an existing entry or is
+// refused, so the limit counts requests rather than stored entries.
+std::vector<std::string> version3(const SqlConnection&) {
+    return {
+        "ALTER TABLE entries ADD COLUMN level BIGINT NOT NULL DEFAULT 0",
+        "ALTER TABLE entries ADD COLUMN verified BIGINT NOT NULL DEFAULT 0",
+        "CREATE TABLE replays ("
+        " entry_id BIGINT PRIMARY KEY,"
+        " bytes_hex TEXT NOT NULL)",
+        "CREATE TABLE best_verified_entries ("
+        " name TEXT PRIMARY KEY,"
+        " entry_id BIGINT NOT NULL,"
+        " score_high BIGINT NOT NULL,"
+        " score_low BIGINT NOT NULL,"
+        " chain BIGINT NOT NULL,"
+        " created_at BIGINT NOT NULL)",
+        "CREATE INDEX best_verified_entries_by_rank ON best_verified_entries"
+        " (score_high DESC, score_low DESC, chain DESC, created_at, entry_id)",
+        "CREATE TABLE client_requests ("
+        " client_address TEXT NOT NULL,"
+        " created_at BIGINT NOT NULL)",
+        "CREATE INDEX client_requests_by_client ON client_requests (client_address, created_at)",
+        "CREATE INDEX client_requests_by_time ON client_requests (created_at)",
+    };
+}
+
 using Migration = std::function<std::vector<std::string>(const SqlConnection&)>;
 const std::vector<Migration>& migrations() {
-    static const std::vector<Migration> all = {version1, version2};
+    static const std::vector<Migration> all = {version1, version2, version3};
     return all;
 }
 
@@ -76,25 +106,29 @@ const std::string kReadVersion = "SELECT MAX(version) FROM schema_version";
 
 }  // namespace
 
-void migrateSchema(SqlConnection& connection) {
+void migrateSchema(SqlConnection& connection) { migrateSchema(connection, currentSchemaVersion()); }
+
+void migrateSchema(SqlConnection& connection, std::int64_t target) {
+    if (target < 1 || target > currentSchemaVersion())
+        throw StoreError("no schema version " + std::to_string(target));
     // The usual case, an up-to-date database, is settled by a plain read: no write lock, so
     // opening a store never waits for a writer (every CGI request opens one).
     try {
         const std::int64_t version = versionOf(connection.query(kReadVersion, {}));
         refuseNewer(version);
-        if (version == currentSchemaVersion()) return;
+        if (version >= target) return;
     } catch (const ConnectionLost&) {
         throw;
     } catch (const StoreError&) {
         // No schema_version table yet (or a newer version, refused again below).
     }
-    withWriteTransaction(connection, [&connection] {
+    withWriteTransaction(connection, [&connection, target] {
         // Two servers starting on one new database must not both create the tables.
         connection.lockKey("ranking schema");
         connection.query("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)", {});
         const std::int64_t version = versionOf(connection.query(kReadVersion, {}));
         refuseNewer(version);
-        for (std::int64_t next = version + 1; next <= currentSchemaVersion(); ++next) {
+        for (std::int64_t next = version + 1; next <= target; ++next) {
             for (const std::string& statement :
                  migrations()[static_cast<std::size_t>(next - 1)](connection))
                 connection.query(statement, {});

@@ -15,4 +15,8 @@ std::int64_t currentSchemaVersion();
 // that version. An up-to-date database is only read.
 void migrateSchema(SqlConnection& connection);
 
+// The same up to version `target` only (1 to the current version), as an older program
+// would have left the database; for tests of the migrations.
+void migrateSchema(SqlConnection& connection, std::int64_t target);
+
 }  // namespace ranking

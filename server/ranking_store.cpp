@@ -11,39 +11,56 @@ namespace {
 
 const std::string kInsertEntry =
     "INSERT INTO entries"
-    " (name, comment, score_high, score_low, chain, created_at, client_address)"
-    " VALUES ($1, $2, $3, $4, $5, $6, $7) RETURNING id";
+    " (name, comment, score_high, score_low, chain, created_at, client_address, level, verified)"
+    " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id";
 
 // A name's best entry changes only for a strictly better record, so among equal records the
-// earliest stays.
-const std::string kKeepBestEntry =
-    "INSERT INTO best_entries (name, entry_id, score_high, score_low, chain, created_at)"
-    " VALUES ($1, $2, $3, $4, $5, $6)"
-    " ON CONFLICT (name) DO UPDATE SET entry_id = excluded.entry_id,"
-    " score_high = excluded.score_high, score_low = excluded.score_low,"
-    " chain = excluded.chain, created_at = excluded.created_at"
-    " WHERE (excluded.score_high, excluded.score_low, excluded.chain)"
-    " > (best_entries.score_high, best_entries.score_low, best_entries.chain)";
+// earliest stays. The same statement keeps the best verified entries.
+std::string keepBestEntry(const std::string& table) {
+    return "INSERT INTO " + table +
+           " (name, entry_id, score_high, score_low, chain, created_at)"
+           " VALUES ($1, $2, $3, $4, $5, $6)"
+           " ON CONFLICT (name) DO UPDATE SET entry_id = excluded.entry_id,"
+           " score_high = excluded.score_high, score_low = excluded.score_low,"
+           " chain = excluded.chain, created_at = excluded.created_at"
+           " WHERE (excluded.score_high, excluded.score_low, excluded.chain)"
+           " > (" +
+           table + ".score_high, " + table + ".score_low, " + table + ".chain)";
+}
+const std::string kKeepBestEntry = keepBestEntry("best_entries");
+const std::string kKeepBestVerifiedEntry = keepBestEntry("best_verified_entries");
 
 const std::string kCountRecentFromClient =
-    "SELECT COUNT(*) FROM entries WHERE client_address = $1 AND created_at > $2";
+    "SELECT COUNT(*) FROM client_requests WHERE client_address = $1 AND created_at > $2";
+const std::string kNoteClientRequest =
+    "INSERT INTO client_requests (client_address, created_at) VALUES ($1, $2)";
+const std::string kForgetClientRequests = "DELETE FROM client_requests WHERE created_at < $1";
 
 const std::string kEntryColumns =
-    "e.id, e.name, e.comment, e.score_high, e.score_low, e.chain, e.created_at";
+    "e.id, e.name, e.comment, e.score_high, e.score_low, e.chain, e.created_at, e.verified,"
+    " e.level";
 
 // The best entries are cut to the limit before the join, so the ranking costs one index walk
 // of `limit` rows and that many lookups, however many records there are.
 const std::string kRankOrder =
     " ORDER BY b.score_high DESC, b.score_low DESC, b.chain DESC, b.created_at, b.entry_id";
-const std::string kTopEntries = "SELECT " + kEntryColumns + " FROM (SELECT * FROM best_entries b" +
-                                kRankOrder + " LIMIT $1) b JOIN entries e ON e.id = b.entry_id" +
-                                kRankOrder;
+std::string topEntries(const std::string& table) {
+    return "SELECT " + kEntryColumns + " FROM (SELECT * FROM " + table + " b" + kRankOrder +
+           " LIMIT $1) b JOIN entries e ON e.id = b.entry_id" + kRankOrder;
+}
+const std::string kTopEntries = topEntries("best_entries");
+const std::string kTopVerifiedEntries = topEntries("best_verified_entries");
 
 const std::string kEntriesForName =
     "SELECT " + kEntryColumns +
-    " FROM entries e WHERE e.name = $1"
+    " FROM entries e WHERE e.name = $1 AND e.verified >= $3"
     " ORDER BY e.score_high DESC, e.score_low DESC, e.chain DESC, e.created_at, e.id"
     " LIMIT $2";
+
+const std::string kEntryById = "SELECT " + kEntryColumns + " FROM entries e WHERE e.id = $1";
+const std::string kMarkVerified = "UPDATE entries SET verified = 1, level = $2 WHERE id = $1";
+const std::string kInsertReplay = "INSERT INTO replays (entry_id, bytes_hex) VALUES ($1, $2)";
+const std::string kReplayById = "SELECT bytes_hex FROM replays WHERE entry_id = $1";
 
 // Walks the index of entries that still hold an address, from the oldest: only the rows
 // that are forgotten now.
@@ -59,7 +76,7 @@ std::vector<RankingEntry> toEntries(const std::vector<SqlRow>& rows) {
     std::vector<RankingEntry> entries;
     entries.reserve(rows.size());
     for (const SqlRow& row : rows) {
-        if (row.size() != 7 || !row[1] || !row[2]) throw StoreError("unexpected result shape");
+        if (row.size() != 9 || !row[1] || !row[2]) throw StoreError("unexpected result shape");
         RankingEntry entry;
         entry.id = integerAt(row, 0);
         entry.name = *row[1];
@@ -68,9 +85,48 @@ std::vector<RankingEntry> toEntries(const std::vector<SqlRow>& rows) {
         entry.scoreLow = static_cast<std::uint32_t>(integerAt(row, 4));
         entry.maxChain = static_cast<std::uint32_t>(integerAt(row, 5));
         entry.createdAt = integerAt(row, 6);
+        entry.verified = integerAt(row, 7) != 0;
+        entry.level = static_cast<std::uint32_t>(integerAt(row, 8));
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+// Replays are kept as hexadecimal text: PostgreSQL's text refuses arbitrary bytes, and both
+// databases store and return text alike.
+std::string toHex(std::string_view bytes) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 15];
+    }
+    return out;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    throw StoreError("a stored replay is not hexadecimal text");
+}
+
+std::string fromHex(std::string_view hex) {
+    if (hex.size() % 2 != 0) throw StoreError("a stored replay has an odd length");
+    std::string out(hex.size() / 2, '\0');
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<char>(hexDigit(hex[2 * i]) * 16 + hexDigit(hex[2 * i + 1]));
+    return out;
+}
+
+std::vector<SqlValue> bestEntryValues(const RankingEntry& entry, std::int64_t id) {
+    return {entry.name,
+            id,
+            std::int64_t{entry.scoreHigh},
+            std::int64_t{entry.scoreLow},
+            std::int64_t{entry.maxChain},
+            entry.createdAt};
 }
 
 }  // namespace
@@ -89,55 +145,119 @@ RankingStore::RankingStore(std::unique_ptr<SqlConnection> connection)
     retriedOnce([this] { migrateSchema(*connection_); });
 }
 
+void RankingStore::forgetIfDue(std::int64_t time, std::int64_t keptSeconds) {
+    if (time < nextForgetAt_) return;
+    connection_->query(kForgetAddresses, {time - keptSeconds});
+    connection_->query(kForgetClientRequests, {time - keptSeconds});
+}
+
+Admission RankingStore::admitIn(const std::string& clientAddress, std::int64_t time,
+                                const RateLimit& limit) {
+    if (limit.maxRecords <= 0) return Admission::Admitted;
+    SqlConnection& db = *connection_;
+    db.lockKey("client " + clientAddress);
+    const std::vector<SqlRow> recent =
+        db.query(kCountRecentFromClient, {clientAddress, time - limit.windowSeconds});
+    if (recent.empty() || integerAt(recent[0], 0) >= limit.maxRecords) return Admission::OverLimit;
+    db.query(kNoteClientRequest, {clientAddress, time});
+    return Admission::Admitted;
+}
+
 AddResult RankingStore::add(const RankingEntry& entry, const RateLimit& limit,
-                            std::int64_t keepAddressSeconds) {
+                            std::int64_t keepAddressSeconds, std::string_view replay) {
     SqlConnection& db = *connection_;
     const std::int64_t kept = std::max(limit.windowSeconds, keepAddressSeconds);
-    const bool forget = entry.createdAt >= nextForgetAt_;
+    const bool verified = !replay.empty();
     const AddResult result = retriedOnce([&] {
         return withWriteTransaction(db, [&] {
-            if (forget) db.query(kForgetAddresses, {entry.createdAt - kept});
-            if (limit.maxRecords > 0) {
-                db.lockKey("client " + entry.clientAddress);
-                const std::vector<SqlRow> recent =
-                    db.query(kCountRecentFromClient,
-                             {entry.clientAddress, entry.createdAt - limit.windowSeconds});
-                if (recent.empty() || integerAt(recent[0], 0) >= limit.maxRecords)
-                    return AddResult{false, 0};
-            }
-            const std::vector<SqlRow> inserted =
-                db.query(kInsertEntry, {entry.name, entry.comment, std::int64_t{entry.scoreHigh},
-                                        std::int64_t{entry.scoreLow}, std::int64_t{entry.maxChain},
-                                        entry.createdAt, entry.clientAddress});
+            forgetIfDue(entry.createdAt, kept);
+            if (admitIn(entry.clientAddress, entry.createdAt, limit) == Admission::OverLimit)
+                return AddResult{false, 0};
+            const std::vector<SqlRow> inserted = db.query(
+                kInsertEntry,
+                {entry.name, entry.comment, std::int64_t{entry.scoreHigh},
+                 std::int64_t{entry.scoreLow}, std::int64_t{entry.maxChain}, entry.createdAt,
+                 entry.clientAddress, std::int64_t{verified ? entry.level : 0},
+                 std::int64_t{verified ? 1 : 0}});
             if (inserted.empty()) throw StoreError("the insert returned no id");
             const std::int64_t id = integerAt(inserted[0], 0);
-            db.query(kKeepBestEntry,
-                     {entry.name, id, std::int64_t{entry.scoreHigh}, std::int64_t{entry.scoreLow},
-                      std::int64_t{entry.maxChain}, entry.createdAt});
+            db.query(kKeepBestEntry, bestEntryValues(entry, id));
+            if (verified) {
+                db.query(kInsertReplay, {id, toHex(replay)});
+                db.query(kKeepBestVerifiedEntry, bestEntryValues(entry, id));
+            }
             return AddResult{true, id};
         });
     });
-    if (forget) nextForgetAt_ = entry.createdAt + kForgetIntervalSeconds;
+    if (entry.createdAt >= nextForgetAt_) nextForgetAt_ = entry.createdAt + kForgetIntervalSeconds;
     return result;
+}
+
+Admission RankingStore::admit(const std::string& clientAddress, std::int64_t time,
+                              const RateLimit& limit) {
+    if (limit.maxRecords <= 0) return Admission::Admitted;
+    return retriedOnce([&] {
+        return withWriteTransaction(*connection_,
+                                    [&] { return admitIn(clientAddress, time, limit); });
+    });
+}
+
+MarkResult RankingStore::markVerified(std::int64_t id, const RankingEntry& outcome,
+                                      std::string_view replay) {
+    SqlConnection& db = *connection_;
+    return retriedOnce([&] {
+        return withWriteTransaction(db, [&] {
+            const std::vector<RankingEntry> found = toEntries(db.query(kEntryById, {id}));
+            if (found.empty()) return MarkResult::NoSuchEntry;
+            const RankingEntry& stored = found[0];
+            if (stored.verified) return MarkResult::AlreadyVerified;
+            if (stored.scoreHigh != outcome.scoreHigh || stored.scoreLow != outcome.scoreLow ||
+                stored.maxChain != outcome.maxChain)
+                return MarkResult::OtherRecord;
+            db.query(kMarkVerified, {id, std::int64_t{outcome.level}});
+            db.query(kInsertReplay, {id, toHex(replay)});
+            db.query(kKeepBestVerifiedEntry, bestEntryValues(stored, id));
+            return MarkResult::Marked;
+        });
+    });
+}
+
+std::optional<std::string> RankingStore::replay(std::int64_t id) {
+    return retriedOnce([&]() -> std::optional<std::string> {
+        const std::vector<SqlRow> rows = connection_->query(kReplayById, {id});
+        if (rows.empty() || !rows[0][0]) return std::nullopt;
+        return fromHex(*rows[0][0]);
+    });
+}
+
+std::optional<RankingEntry> RankingStore::entry(std::int64_t id) {
+    return retriedOnce([&]() -> std::optional<RankingEntry> {
+        std::vector<RankingEntry> found = toEntries(connection_->query(kEntryById, {id}));
+        if (found.empty()) return std::nullopt;
+        return std::move(found[0]);
+    });
 }
 
 void RankingStore::forgetAddressesBefore(std::int64_t time) {
     retriedOnce([&] {
         withWriteTransaction(*connection_, [&] {
             connection_->query(kForgetAddresses, {time});
+            connection_->query(kForgetClientRequests, {time});
             return 0;
         });
     });
 }
 
-std::vector<RankingEntry> RankingStore::topEntries(std::int64_t limit) {
-    return retriedOnce([&] { return toEntries(connection_->query(kTopEntries, {limit})); });
+std::vector<RankingEntry> RankingStore::topEntries(std::int64_t limit, bool verifiedOnly) {
+    const std::string& sql = verifiedOnly ? kTopVerifiedEntries : kTopEntries;
+    return retriedOnce([&] { return toEntries(connection_->query(sql, {limit})); });
 }
 
 std::vector<RankingEntry> RankingStore::entriesForName(const std::string& name,
-                                                       std::int64_t limit) {
+                                                       std::int64_t limit, bool verifiedOnly) {
     return retriedOnce([&] {
-        return toEntries(connection_->query(kEntriesForName, {name, limit}));
+        return toEntries(connection_->query(
+            kEntriesForName, {name, limit, std::int64_t{verifiedOnly ? 1 : 0}}));
     });
 }
 

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ranking_entry.h"
@@ -17,6 +19,17 @@ namespace ranking {
 struct RateLimit {
     std::int64_t maxRecords = 0;
     std::int64_t windowSeconds = 60;
+};
+
+// Whether the client's request was taken within its rate limit.
+enum class Admission { Admitted, OverLimit };
+
+// What became of a replay sent to verify an entry already stored.
+enum class MarkResult {
+    Marked,
+    NoSuchEntry,
+    AlreadyVerified,
+    OtherRecord,  // the re-play reached another score or chain than the entry holds
 };
 
 struct AddResult {
@@ -39,22 +52,47 @@ public:
     // the same transaction, forgets the client addresses of entries made before the rate
     // limit's window, or before `keepAddressSeconds` when that is longer; a store does that
     // at most every kForgetIntervalSeconds, so an address may outlive its time by that much.
+    // A non-empty `replay` is kept with the entry, which is then stored as verified (the
+    // caller has re-played it to the entry's numbers).
     AddResult add(const RankingEntry& entry, const RateLimit& limit,
-                  std::int64_t keepAddressSeconds = 0);
+                  std::int64_t keepAddressSeconds = 0, std::string_view replay = {});
 
-    // Empties the client address of every entry made before `time`.
+    // Counts one request of `clientAddress` at `time` against the limit, before work that
+    // costs the server more than a record (a re-play); the add that may follow is then made
+    // without a limit.
+    Admission admit(const std::string& clientAddress, std::int64_t time, const RateLimit& limit);
+
+    // Marks entry `id` verified with `replay` and its level, provided it holds exactly the
+    // score and chain of `outcome` and is not verified yet. The entry's own numbers are never
+    // changed.
+    MarkResult markVerified(std::int64_t id, const RankingEntry& outcome, std::string_view replay);
+
+    // The replay kept with entry `id`, if it has one.
+    std::optional<std::string> replay(std::int64_t id);
+
+    // One entry by its id.
+    std::optional<RankingEntry> entry(std::int64_t id);
+
+    // Empties the client address of every entry made before `time` (and forgets the requests
+    // counted for the rate limit before then).
     void forgetAddressesBefore(std::int64_t time);
 
     // Each name's best entry (highest score, then longest chain, then earliest), best first.
-    std::vector<RankingEntry> topEntries(std::int64_t limit);
+    // With `verifiedOnly`, each name's best verified entry.
+    std::vector<RankingEntry> topEntries(std::int64_t limit, bool verifiedOnly = false);
 
-    // All entries of one name in the same order.
-    std::vector<RankingEntry> entriesForName(const std::string& name, std::int64_t limit);
+    // All entries of one name in the same order (only the verified ones with `verifiedOnly`).
+    std::vector<RankingEntry> entriesForName(const std::string& name, std::int64_t limit,
+                                             bool verifiedOnly = false);
 
 private:
     // Runs `work` again once, on a new connection, when the first try met a dropped one.
     template <typename Work>
     auto retriedOnce(Work work);
+    // Inside a write transaction: forgets what is past its time, when it is due.
+    void forgetIfDue(std::int64_t time, std::int64_t keptSeconds);
+    // Inside a write transaction: counts the request unless the client is over its limit.
+    Admission admitIn(const std::string& clientAddress, std::int64_t time, const RateLimit& limit);
 
     std::unique_ptr<SqlConnection> connection_;
     std::int64_t nextForgetAt_ = 0;  // record time of this store's next forgetting

@@ -6,6 +6,7 @@
 #include "query_string.h"
 #include "ranking_json.h"
 #include "ranking_page.h"
+#include "replay_submission.h"
 #include "submission.h"
 #include "text_escape.h"
 
@@ -13,11 +14,12 @@ namespace ranking {
 
 namespace {
 
-constexpr const char* kHtml = "text/html; charset=utf-8";
-constexpr const char* kJson = "application/json; charset=utf-8";
+constexpr const char* kHtml = kHtmlType;
+constexpr const char* kJson = kJsonType;
 
 struct Answer {
     bool json = false;
+    bool verifiedOnly = false;  // "verified=1": only verified entries are listed
 
     HttpResponse message(int status, const std::string& title, const std::string& text) const {
         if (json) return {status, kJson, errorJson(text)};
@@ -26,19 +28,55 @@ struct Answer {
 };
 
 HttpResponse showRanking(RankingStore& store, const HandlerSettings& settings, const Answer& answer,
-                         const std::optional<RankingEntry>& added) {
-    const std::vector<RankingEntry> entries = store.topEntries(kRankingSize);
+                         const std::optional<RankingEntry>& added,
+                         const std::string& notice = "Your record was added:") {
+    const std::vector<RankingEntry> entries = store.topEntries(kRankingSize, answer.verifiedOnly);
     if (answer.json)
         return {200, kJson, rankingJson(entries, added ? std::optional(added->id) : std::nullopt)};
-    return {200, kHtml, rankingPage(entries, added, settings.gameAddress)};
+    return {200, kHtml,
+            rankingPage(entries, added, settings.gameAddress, answer.verifiedOnly, notice)};
 }
 
-HttpResponse showName(RankingStore& store, const Answer& answer, const std::string& name) {
+HttpResponse showName(RankingStore& store, const HandlerSettings& settings, const Answer& answer,
+                      const std::string& name) {
     if (!isValidUtf8(name))
         return answer.message(400, "Bad name", "The name in the address is not valid UTF-8.");
-    const std::vector<RankingEntry> entries = store.entriesForName(name, kNamePageSize);
+    const std::vector<RankingEntry> entries =
+        store.entriesForName(name, kNamePageSize, answer.verifiedOnly);
     if (answer.json) return {200, kJson, rankingJson(entries, std::nullopt)};
-    return {200, kHtml, namePage(name, entries)};
+    return {200, kHtml, namePage(name, entries, settings.gameAddress)};
+}
+
+// The answer after a record was stored: the ranking with it marked, or a short confirmation
+// when the ranking cannot be read.
+HttpResponse confirmStored(RankingStore& store, const HandlerSettings& settings,
+                           const Answer& answer, const RankingEntry& entry,
+                           const std::string& notice, const std::string& json) {
+    try {
+        if (!json.empty()) return {200, kJson, json};
+        return showRanking(store, settings, answer, entry, notice);
+    } catch (const StoreError& error) {
+        // The record is committed: the sender must not be told to send it again.
+        std::cerr << "ranking store: stored record " << entry.id
+                  << ", then could not show the ranking: " << error.what() << '\n';
+        if (answer.json) return {200, kJson, rankingJson({}, entry.id)};
+        return {200, kHtml,
+                messagePage("Record stored",
+                            "Your record was stored. The ranking cannot be "
+                            "shown right now; please look again later.")};
+    }
+}
+
+HttpResponse receive(const HttpRequest& request, RankingStore& store,
+                     const HandlerSettings& settings, const Answer& answer,
+                     const QueryParameters& parameters) {
+    const ReplayPostOutcome outcome = receiveReplay(request, store, settings, parameters);
+    if (!outcome.entry) {
+        if (answer.json) return {outcome.status, kJson, refusedReplayJson(outcome.error)};
+        return {outcome.status, kHtml, messagePage("Replay refused", outcome.error)};
+    }
+    return confirmStored(store, settings, answer, *outcome.entry, outcome.notice,
+                         answer.json ? storedReplayJson(*outcome.entry) : "");
 }
 
 HttpResponse submit(const HttpRequest& request, RankingStore& store,
@@ -49,6 +87,12 @@ HttpResponse submit(const HttpRequest& request, RankingStore& store,
     SubmissionResult result = readSubmission(parameters);
     if (!result.submission)
         return answer.message(400, "Record refused", std::string(describeRefusal(result.refusal)));
+    if (settings.verifiedOnly) {
+        const std::string text =
+            "This ranking takes only records sent with their replay (score.rep).";
+        if (answer.json) return {403, kJson, errorJson(text)};
+        return {403, kHtml, replayNeededPage(request.query)};
+    }
     RankingEntry entry;
     entry.name = std::move(result.submission->name);
     entry.comment = std::move(result.submission->comment);
@@ -62,18 +106,7 @@ HttpResponse submit(const HttpRequest& request, RankingStore& store,
         return answer.message(429, "Too many records",
                               "Too many records from your address; please wait a minute.");
     entry.id = added.id;
-    try {
-        return showRanking(store, settings, answer, entry);
-    } catch (const StoreError& error) {
-        // The record is committed: the sender must not be told to send it again.
-        std::cerr << "ranking store: stored record " << entry.id
-                  << ", then could not show the ranking: " << error.what() << '\n';
-        if (answer.json) return {200, kJson, rankingJson({}, entry.id)};
-        return {200, kHtml,
-                messagePage("Record stored",
-                            "Your record was stored. The ranking cannot be "
-                            "shown right now; please look again later.")};
-    }
+    return confirmStored(store, settings, answer, entry, "Your record was added:", "");
 }
 
 HttpResponse route(const HttpRequest& request, RankingStore& store,
@@ -84,17 +117,27 @@ HttpResponse route(const HttpRequest& request, RankingStore& store,
         const std::string* format = findValue(*parameters, "format");
         answer.json = format && *format == "json";
     }
+    const bool read = request.method == "GET" || request.method == "HEAD";
+    if (request.path.rfind(kReplayPathPrefix, 0) == 0) {
+        if (!read) return answer.message(405, "Not allowed", "Only GET is answered here.");
+        return replayFileAnswer(store, std::string_view(request.path).substr(kReplayPathPrefix.size()));
+    }
     if (request.path != settings.scriptPath)
         return answer.message(404, "Not found", "There is no page at this address.");
-    if (request.method != "GET" && request.method != "HEAD")
-        return answer.message(405, "Not allowed", "Only GET is answered here.");
+    if (!read && request.method != "POST")
+        return answer.message(405, "Not allowed", "Only GET and POST are answered here.");
     if (!parameters)
         return answer.message(400, "Record refused",
                               std::string(describeRefusal(Refusal::MalformedQuery)));
+    if (const std::string* verified = findValue(*parameters, "verified"))
+        answer.verifiedOnly = *verified == "1";
+    if (request.method == "POST") return receive(request, store, settings, answer, *parameters);
+    if (const std::string* replay = findValue(*parameters, "replay"))
+        return replayFileAnswer(store, *replay);
     if (looksLikeSubmission(*parameters))
         return submit(request, store, settings, answer, *parameters);
     if (const std::string* name = findValue(*parameters, "name"); name && !name->empty())
-        return showName(store, answer, *name);
+        return showName(store, settings, answer, *name);
     return showRanking(store, settings, answer, std::nullopt);
 }
 

@@ -13,7 +13,7 @@ std::string styleHash() { return "'sha256-" + sha256Base64(pageStyle()) + "'"; }
 
 const std::string& htmlPolicy() {
     static const std::string policy = "default-src 'none'; style-src " + styleHash() +
-                                      "; base-uri 'none'; form-action 'none';"
+                                      "; base-uri 'none'; form-action 'self';"
                                       " frame-ancestors 'none'";
     return policy;
 }
@@ -22,7 +22,7 @@ const std::string& htmlPolicy() {
 
 HeaderFields responseFields(const HttpResponse& response) {
     HeaderFields fields = {{"Content-Type", response.contentType},
-                           {"Cache-Control", "no-store"},
+                           {"Cache-Control", response.cacheControl},
                            {"X-Content-Type-Options", "nosniff"},
                            {"Referrer-Policy", "no-referrer"}};
     if (response.contentType.rfind("text/html", 0) == 0)

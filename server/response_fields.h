@@ -11,9 +11,10 @@ namespace ranking {
 
 using HeaderFields = std::vector<std::pair<std::string, std::string>>;
 
-// Content-Type, no caching, no content sniffing, no referrer; HTML answers also carry a
-// content security policy that allows the page's own inline style and nothing else (no
-// script, no frame, no form, no other resource).
+// Content-Type, the answer's caching (none unless it says otherwise), no content sniffing, no
+// referrer; HTML answers also carry a content security policy that allows the page's own
+// inline style and forms sent to the ranking's own site, and nothing else (no script, no
+// frame, no other resource).
 HeaderFields responseFields(const HttpResponse& response);
 
 }  // namespace ranking

@@ -41,6 +41,15 @@ std::optional<std::string> decodeText(std::string_view bytes, std::size_t cutLen
 
 SubmissionResult refuse(Refusal refusal) { return {std::nullopt, refusal}; }
 
+// The byte and character rules both kinds of record hold their code page 932 texts to.
+std::optional<Refusal> textRefusal(std::string_view name, std::string_view comment) {
+    if (name.empty()) return Refusal::EmptyName;
+    if (name.size() > kNameMaxBytes) return Refusal::NameTooLong;
+    if (comment.size() > kCommentMaxBytes) return Refusal::CommentTooLong;
+    if (hasControlByte(name) || hasControlByte(comment)) return Refusal::ControlCharacter;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string_view describeRefusal(Refusal refusal) {
@@ -56,6 +65,8 @@ std::string_view describeRefusal(Refusal refusal) {
         case Refusal::ControlCharacter:
             return "The name or the comment contains a control character (such as a tab).";
         case Refusal::InvalidText: return "The name or the comment is not valid Shift-JIS text.";
+        case Refusal::NotShiftJis:
+            return "The name or the comment holds a character that Shift-JIS cannot hold.";
     }
     return "The record was refused.";
 }
@@ -64,6 +75,32 @@ bool looksLikeSubmission(const QueryParameters& parameters) {
     for (std::string_view key : kSubmissionKeys)
         if (countKey(parameters, key) > 0) return true;
     return false;
+}
+
+bool statesNumbers(const QueryParameters& parameters) {
+    return countKey(parameters, kScoreKey) + countKey(parameters, kChainKey) +
+               countKey(parameters, kCheckKey) >
+           0;
+}
+
+SubmissionResult readWebSubmission(const QueryParameters& parameters) {
+    if (countKey(parameters, kNameKey) == 0) return refuse(Refusal::MissingKey);
+    if (countKey(parameters, kNameKey) > 1 || countKey(parameters, kCommentKey) > 1)
+        return refuse(Refusal::RepeatedKey);
+    const std::string* comment = findValue(parameters, kCommentKey);
+    const std::optional<std::string> nameBytes = utf8ToCp932(*findValue(parameters, kNameKey));
+    const std::optional<std::string> commentBytes = utf8ToCp932(comment ? *comment : "");
+    if (!nameBytes || !commentBytes) return refuse(Refusal::NotShiftJis);
+    if (const std::optional<Refusal> refusal = textRefusal(*nameBytes, *commentBytes))
+        return refuse(*refusal);
+    // Stored as code page 932 reads back, so a text looks the same whichever way it came.
+    std::optional<std::string> name = cp932ToUtf8(*nameBytes);
+    std::optional<std::string> storedComment = cp932ToUtf8(*commentBytes);
+    if (!name || !storedComment) return refuse(Refusal::NotShiftJis);
+    Submission submission;
+    submission.name = std::move(*name);
+    submission.comment = std::move(*storedComment);
+    return {std::move(submission), Refusal::MalformedQuery};
 }
 
 std::optional<std::uint32_t> parseUint32(std::string_view digits) {
@@ -110,11 +147,8 @@ SubmissionResult readSubmission(const QueryParameters& parameters) {
 
     const std::string& nameBytes = *findValue(parameters, kNameKey);
     const std::string& commentBytes = *findValue(parameters, kCommentKey);
-    if (nameBytes.empty()) return refuse(Refusal::EmptyName);
-    if (nameBytes.size() > kNameMaxBytes) return refuse(Refusal::NameTooLong);
-    if (commentBytes.size() > kCommentMaxBytes) return refuse(Refusal::CommentTooLong);
-    if (hasControlByte(nameBytes) || hasControlByte(commentBytes))
-        return refuse(Refusal::ControlCharacter);
+    if (const std::optional<Refusal> refusal = textRefusal(nameBytes, commentBytes))
+        return refuse(*refusal);
     std::optional<std::string> name = decodeText(nameBytes, kNameMaxBytes);
     std::optional<std::string> comment = decodeText(commentBytes, kCommentMaxBytes);
     if (!name || !comment) return refuse(Refusal::InvalidText);

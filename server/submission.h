@@ -37,6 +37,7 @@ enum class Refusal {
     CommentTooLong,    // over 70 bytes
     ControlCharacter,  // a tab, DEL or another control character
     InvalidText,       // not valid code page 932
+    NotShiftJis,       // UTF-8 text with a character code page 932 has not, or not UTF-8
 };
 
 // What the refusal page says about each reason.
@@ -61,6 +62,15 @@ std::optional<SplitScore> splitScore(std::string_view digits);
 
 // Plain decimal digits within 32 bits (leading zeros allowed), else no value.
 std::optional<std::uint32_t> parseUint32(std::string_view digits);
+
+// True when the query carries a score, chain or check value: a record that states its numbers.
+bool statesNumbers(const QueryParameters& parameters);
+
+// A record sent with its replay by the web build: the name ("v2", exactly once) and the
+// comment ("v5", at most once; absent is empty) in UTF-8. They must be expressible in code
+// page 932 and are held to the same rules there as the submitter's texts; the numbers are
+// left at zero for the re-play to fill.
+SubmissionResult readWebSubmission(const QueryParameters& parameters);
 
 // Validates the five keys (each exactly once), the numbers, the check value against the
 // score-file rule, and the two texts, which are decoded from code page 932 to UTF-8.

@@ -10,7 +10,7 @@ cd "$root"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
-targets=(wav dds midi score_file ini ranking_request replay_file)
+targets=(wav dds midi score_file ini ranking_request replay_file multipart_form)
 summary=""
 for target in "${targets[@]}"; do
     work="$root/build/fuzz/run/$target"

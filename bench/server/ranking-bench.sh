@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Submissions per second and ranking pages per second of ranking-server, on SQLite and on
-# PostgreSQL, with wrk. Run from the repository after building the native preset:
-#   bash bench/server/ranking-bench.sh [SECONDS] [CONNECTIONS]
+# PostgreSQL, with wrk. Run from the repository after building the native preset (and the
+# replay-bench target for the verified mode):
+#   bash bench/server/ranking-bench.sh [SECONDS] [CONNECTIONS] [all|verified]
+# "verified" measures only verified submissions on SQLite: each request POSTs the replay of a
+# 5,000-frame game (written by replay-bench's bot), which the server re-plays and stores.
 # The rate limit is switched off (--rate-limit 0): every request comes from one address.
 # On SQLite the ranking page is also measured with 64 slow clients connected (each sending
 # one byte of a request head every 2 s, reconnecting when the server cuts it off).
@@ -10,8 +13,10 @@
 set -euo pipefail
 seconds=${1:-10}
 connections=${2:-8}
+mode=${3:-all}
 here=$(cd "$(dirname "$0")" && pwd)
 server=${RANKING_SERVER:-$(pwd)/build/native/server/ranking-server}
+replay_bench=${REPLAY_BENCH:-$(pwd)/build/native/bench/replay-bench}
 work=$(mktemp -d /tmp/ranking-bench-XXXXXX)
 pids=()
 cleanup() {
@@ -22,19 +27,6 @@ cleanup() {
 trap cleanup EXIT
 
 python3 "$here/submission_paths.py" 200000 5000 > "$work/paths.txt"
-
-as_db_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    chown nobody "$work"
-    as_db_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
-pgbin=/usr/lib/postgresql/15/bin
-"${as_db_user[@]}" "$pgbin/initdb" -D "$work/pg" -U postgres --auth=trust --no-locale -E UTF8 \
-    > "$work/initdb.log"
-"${as_db_user[@]}" "$pgbin/postgres" -D "$work/pg" -k "$work" -c listen_addresses= \
-    -c max_connections=100 > "$work/postgres.log" 2>&1 &
-pids+=($!)
-until "$pgbin/pg_isready" -q -h "$work"; do sleep 0.2; done
 
 # Starts ranking-server with the given store arguments; sets $url.
 start_server() {
@@ -75,6 +67,38 @@ run() {
     echo "  load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
+stop_server() {
+    if ! kill "$server_pid" 2>/dev/null; then
+        wait "$server_pid" || echo "  the server had ended with status $?:"
+        tail -5 "$work/server.log"
+        exit 1
+    fi
+    wait "$server_pid" || true
+}
+
+if [ "$mode" = verified ]; then
+    "$replay_bench" --write-replay 5000 "$work/game.rep"
+    echo "replay: $(stat -c %s "$work/game.rep") bytes"
+    start_server --db "$work/ranking.sqlite"
+    run "sqlite: verified submissions (5,000-frame replays)" \
+        -s "$here/verified_submissions.lua" "${url%%/ranking*}" -- "$work/game.rep"
+    stop_server
+    exit 0
+fi
+
+as_db_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    chown nobody "$work"
+    as_db_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+pgbin=/usr/lib/postgresql/15/bin
+"${as_db_user[@]}" "$pgbin/initdb" -D "$work/pg" -U postgres --auth=trust --no-locale -E UTF8 \
+    > "$work/initdb.log"
+"${as_db_user[@]}" "$pgbin/postgres" -D "$work/pg" -k "$work" -c listen_addresses= \
+    -c max_connections=100 > "$work/postgres.log" 2>&1 &
+pids+=($!)
+until "$pgbin/pg_isready" -q -h "$work"; do sleep 0.2; done
+
 # Runs `run` with 64 slow clients connected to the server.
 run_with_slow_clients() {
     local label=$1
@@ -92,15 +116,6 @@ run_with_slow_clients() {
     run "$label" "$@"
     kill "$slow_pid" 2>/dev/null || echo "  the slow clients had ended early: $(cat "$work/slow.log")"
     wait "$slow_pid" 2>/dev/null || true
-}
-
-stop_server() {
-    if ! kill "$server_pid" 2>/dev/null; then
-        wait "$server_pid" || echo "  the server had ended with status $?:"
-        tail -5 "$work/server.log"
-        exit 1
-    fi
-    wait "$server_pid" || true
 }
 
 for store in sqlite postgres; do

@@ -48,6 +48,17 @@ FALLING_GAME = [(0, 6), (5, 6), (1, 6), (0, 12), (4, 6), (2, 6), (6, 6), (5, 6),
                 (6, 6), (0, 6), (2, 12), (0, 6), (4, 6), (2, 6), (6, 12), (1, 3)]
 
 
+def form(boundary, parts):
+    """A multipart/form-data body as a browser writes it: (disposition, type or None, content)."""
+    out = b""
+    for disposition, content_type, content in parts:
+        out += b"--" + boundary + b"\r\nContent-Disposition: " + disposition + b"\r\n"
+        if content_type:
+            out += b"Content-Type: " + content_type + b"\r\n"
+        out += b"\r\n" + content + b"\r\n"
+    return out + b"--" + boundary + b"--\r\n"
+
+
 def chunk(tag, body):
     return tag + struct.pack("<I", len(body)) + body + (b"\0" if len(body) % 2 else b"")
 
@@ -151,6 +162,14 @@ SEEDS = {
         "lf_spaces.ini": b"config\\nheight\\n  [ Config ]\n  height = 800px \nheight=2\n",
         # a file saved as UTF-16 with its byte-order mark, a Japanese comment among the keys
         "utf16.ini": b"CONFIG\\nBIT\\n" + "\ufeff[CONFIG]\r\n; 設定\r\nBIT=0\r\n".encode("utf-16-le"),
+    },
+    "multipart_form": {
+        # the boundary, ended by a backslash and a letter; the rest is the form's body
+        "upload.bin": b"----formBoundaryAbc\\n" + form(b"----formBoundaryAbc", [
+            (b'form-data; name="replay"; filename="score.rep"', b"application/octet-stream",
+             b"GRPL\x01\x00\x01\x00\r\n--\x00\xff")]),
+        "two_fields.bin": b"b\\n" + form(b"b", [(b"form-data; name=note", None, b"hello"),
+                                               (b'form-data; name="replay"; filename=""', None, b"")]),
     },
     "ranking_request": {
         # the last byte chooses whether there is a score file; the texts each end with a

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "browser_target.h"
 #include "ranking_address.h"
 #include "ranking_services.h"
 
@@ -18,25 +19,6 @@ scorefile::VerifiedScore verified(std::uint32_t high, std::uint32_t low, std::ui
     score.record = {low, high, chain};
     score.check = scorefile::checkValue(score.record);
     return score;
-}
-
-// A browser escapes what may not stand in a request line: controls, space, DEL and bytes
-// of 0x80 and above. Everything the submitter escaped stays as it is.
-std::string browserTarget(const std::string& address) {
-    const std::string path = address.substr(address.find(kScript));
-    std::string target;
-    for (char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7F) {
-            constexpr char hex[] = "0123456789ABCDEF";
-            target += '%';
-            target += hex[byte >> 4];
-            target += hex[byte & 15];
-        } else {
-            target += c;
-        }
-    }
-    return target;
 }
 
 std::string submissionTarget(const std::string& name, const std::string& comment,
@@ -222,7 +204,7 @@ TEST_P(FrontDoorTest, OtherAddressesAndMethods) {
     const auto posted =
         service->client()->Post(kScript, "v2=n", "application/x-www-form-urlencoded");
     ASSERT_TRUE(posted);
-    EXPECT_EQ(posted->status, 405);
+    EXPECT_EQ(posted->status, 415);  // a POST carries a replay, nothing else
     const auto head = service->client()->Head(submissionTarget("head", "", 0, 1, 1).c_str());
     ASSERT_TRUE(head);
     EXPECT_EQ(head->status, 405);  // a record is only stored by GET
@@ -264,7 +246,7 @@ TEST_P(FrontDoorTest, AnswersForbidSniffingAndReferrersAndPagesAllowOnlyTheirOwn
         const std::string style =
             answer->body.substr(styleStart, answer->body.find("</style>") - styleStart);
         EXPECT_EQ(policy, "default-src 'none'; style-src 'sha256-" + sha256Base64(style) +
-                              "'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'")
+                              "'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'")
             << target;
         EXPECT_EQ(answer->body.find("<script"), std::string::npos) << target;
     }

@@ -97,14 +97,16 @@ TEST_F(EmbeddedServer, HugeAndCompressedBodiesAreRefusedUnreadAndMemoryStaysFlat
         std::size_t bodyBytes;  // sent after the head; the bomb when compressed
         int status;
     };
+    // The script takes a replay of up to 256 KB: anything longer, or without a length, is
+    // refused before its body is read.
     const std::string target = std::string(kScript);
     const Case cases[] = {
         {"POST " + target + " HTTP/1.1\r\nHost: x\r\nContent-Length: 67108864\r\n\r\n", 64u << 20,
-         405},
+         413},
         {"GET " + target + " HTTP/1.1\r\nHost: x\r\nContent-Length: 67108864\r\n\r\n", 64u << 20,
          413},
         {"PUT " + target + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n", 64u << 20,
-         405},
+         411},
         {"POST " + target + " HTTP/1.1\r\nHost: x\r\nContent-Encoding: gzip\r\nContent-Length: " +
              std::to_string(bomb.size()) + "\r\n\r\n",
          bomb.size(), 415},

@@ -30,7 +30,7 @@ TEST(PageCache, KeepsOnlyThePlainViews) {
         {"GET", kScript, "v2=a&v1=1&v3=1&v4=1&v5=c", false},
     };
     for (const Case& c : cases) {
-        const HttpRequest request{c.method, c.path, c.query, "127.0.0.1", 0};
+        const HttpRequest request{c.method, c.path, c.query, "127.0.0.1", 0, "", ""};
         EXPECT_EQ(PageCache::isCachable(request, kScript), c.cachable)
             << c.method << ' ' << c.path << '?' << c.query;
     }

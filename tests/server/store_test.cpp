@@ -139,17 +139,20 @@ TEST_P(RankingStoreTest, ReopeningKeepsRecordsAndSchemaVersion) {
     store.reset();
     store = ranking::openStore(database.location());
     EXPECT_EQ(rows(store->topEntries(100)), (std::vector<Row>{{"kept", 0, 42, 4, 1}}));
-    EXPECT_EQ(ranking::currentSchemaVersion(), 2);
+    EXPECT_EQ(ranking::currentSchemaVersion(), 3);
+}
+
+// A plain connection to the store's database, beside the store.
+std::unique_ptr<ranking::SqlConnection> rawConnection(const ranking::StoreLocation& location) {
+    if (location.postgresConninfo.empty())
+        return std::make_unique<ranking::SqliteConnection>(location.sqlitePath);
+    return std::make_unique<ranking::PostgresConnection>(location.postgresConninfo,
+                                                         ranking::PostgresTimeouts{});
 }
 
 // The client address each entry holds now, by name.
 std::map<std::string, std::string> addresses(const ranking::StoreLocation& location) {
-    std::unique_ptr<ranking::SqlConnection> connection;
-    if (location.postgresConninfo.empty())
-        connection = std::make_unique<ranking::SqliteConnection>(location.sqlitePath);
-    else
-        connection = std::make_unique<ranking::PostgresConnection>(location.postgresConninfo,
-                                                                   ranking::PostgresTimeouts{});
+    std::unique_ptr<ranking::SqlConnection> connection = rawConnection(location);
     std::map<std::string, std::string> out;
     for (const auto& row : connection->query("SELECT name, client_address FROM entries", {}))
         out[*row.at(0)] = *row.at(1);
@@ -178,8 +181,147 @@ TEST_P(RankingStoreTest, AddressesAreKeptOnlyAsLongAsTheRateLimitOrTheOperatorNe
         store->add(entry("again", 0, 1, 1, 1100 + day, "10.0.0.3"), RateLimit{1, 60}).stored);
 }
 
+TEST_P(RankingStoreTest, VerifiedEntriesKeepTheirReplayAndLevelAndHaveTheirOwnRanking) {
+    std::string replay;  // every byte value, as a replay file may hold
+    for (int i = 0; i < 256; ++i) replay += static_cast<char>(255 - i);
+    RankingEntry proven = entry("proven", 0, 900, 5, 10);
+    proven.level = 7;
+    const std::int64_t provenId = store->add(proven, kNoLimit, 0, replay).id;
+    add(entry("claimed", 0, 5000, 9, 20));  // better, but without a replay
+    RankingEntry provenLater = entry("claimed", 0, 100, 1, 30);
+    provenLater.level = 2;
+    const std::int64_t laterId = store->add(provenLater, kNoLimit, 0, "x").id;
+
+    EXPECT_EQ(store->replay(provenId), replay);
+    EXPECT_EQ(store->replay(laterId), "x");
+    EXPECT_EQ(store->replay(provenId + 100), std::nullopt);
+    EXPECT_EQ(rows(store->topEntries(100)),
+              (std::vector<Row>{{"claimed", 0, 5000, 9, 20}, {"proven", 0, 900, 5, 10}}));
+    const std::vector<RankingEntry> verified = store->topEntries(100, true);
+    EXPECT_EQ(rows(verified),
+              (std::vector<Row>{{"proven", 0, 900, 5, 10}, {"claimed", 0, 100, 1, 30}}));
+    ASSERT_EQ(verified.size(), 2u);
+    EXPECT_TRUE(verified[0].verified);
+    EXPECT_EQ(verified[0].level, 7u);
+    EXPECT_EQ(verified[1].level, 2u);
+    const std::vector<RankingEntry> claimed = store->entriesForName("claimed", 1000);
+    ASSERT_EQ(claimed.size(), 2u);
+    EXPECT_FALSE(claimed[0].verified);
+    EXPECT_EQ(claimed[0].level, 0u);
+    EXPECT_EQ(rows(store->entriesForName("claimed", 1000, true)),
+              (std::vector<Row>{{"claimed", 0, 100, 1, 30}}));
+}
+
+TEST_P(RankingStoreTest, MarkingVerifiedNeedsTheStoredScoreAndChainAndChangesNothingElse) {
+    const std::int64_t id = add(entry("sent", 1, 2345, 6, 10));
+    RankingEntry played = entry("", 1, 2345, 6, 0);
+    played.level = 12;
+    RankingEntry otherScore = played;
+    otherScore.scoreLow = 2346;
+    RankingEntry otherChain = played;
+    otherChain.maxChain = 7;
+    EXPECT_EQ(store->markVerified(id + 1, played, "r"), ranking::MarkResult::NoSuchEntry);
+    EXPECT_EQ(store->markVerified(id, otherScore, "r"), ranking::MarkResult::OtherRecord);
+    EXPECT_EQ(store->markVerified(id, otherChain, "r"), ranking::MarkResult::OtherRecord);
+    EXPECT_FALSE(store->entry(id)->verified);
+    EXPECT_EQ(store->replay(id), std::nullopt);
+    EXPECT_TRUE(store->topEntries(100, true).empty());
+
+    EXPECT_EQ(store->markVerified(id, played, "replay"), ranking::MarkResult::Marked);
+    EXPECT_EQ(store->markVerified(id, played, "again"), ranking::MarkResult::AlreadyVerified);
+    const std::optional<RankingEntry> marked = store->entry(id);
+    ASSERT_TRUE(marked);
+    EXPECT_TRUE(marked->verified);
+    EXPECT_EQ(marked->level, 12u);
+    EXPECT_EQ(marked->name, "sent");
+    EXPECT_EQ(marked->comment, "c-sent");
+    EXPECT_EQ(marked->createdAt, 10);
+    EXPECT_EQ(store->replay(id), "replay");
+    EXPECT_EQ(rows(store->topEntries(100, true)), (std::vector<Row>{{"sent", 1, 2345, 6, 10}}));
+}
+
+TEST_P(RankingStoreTest, RateLimitCountsAdmittedReplaysWithRecords) {
+    const RateLimit limit{3, 60};
+    EXPECT_EQ(store->admit("a", 1000, limit), ranking::Admission::Admitted);
+    EXPECT_TRUE(store->add(entry("x", 0, 1, 1, 1010, "a"), limit).stored);
+    EXPECT_EQ(store->admit("a", 1020, limit), ranking::Admission::Admitted);
+    EXPECT_EQ(store->admit("a", 1030, limit), ranking::Admission::OverLimit);
+    EXPECT_FALSE(store->add(entry("x", 0, 1, 1, 1030, "a"), limit).stored);
+    EXPECT_EQ(store->admit("b", 1030, limit), ranking::Admission::Admitted);
+    EXPECT_EQ(store->admit("a", 1061, limit), ranking::Admission::Admitted);  // 1000 has left
+    EXPECT_EQ(store->admit("a", 1061, RateLimit{0, 60}), ranking::Admission::Admitted);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RankingStoreTest,
                          testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
+
+// Databases left by the programs of schema versions 1 and 2, with records in them: the
+// current program brings them forward and keeps every record as it was.
+class OlderSchemaTest : public testing::TestWithParam<std::tuple<Backend, std::int64_t>> {};
+
+TEST_P(OlderSchemaTest, MigrationKeepsEveryRecord) {
+    const auto [backend, version] = GetParam();
+    FreshDatabase database(backend);
+    {
+        std::unique_ptr<ranking::SqlConnection> old = rawConnection(database.location());
+        ranking::migrateSchema(*old, version);
+        EXPECT_EQ(*old->query("SELECT MAX(version) FROM schema_version", {}).at(0).at(0),
+                  std::to_string(version));
+        // As the older programs stored them: every entry, and each name's best.
+        const std::vector<Row> stored = {{"first", 0, 500, 3, 100},
+                                         {"first", 0, 700, 2, 200},
+                                         {"名前", 4, 999999999, 0xFFFFFFFFu, 300}};
+        std::int64_t id = 0;
+        for (const Row& r : stored) {
+            ++id;
+            const auto inserted = old->query(
+                "INSERT INTO entries (name, comment, score_high, score_low, chain,"
+                " created_at, client_address) VALUES ($1, $2, $3, $4, $5, $6, $7) RETURNING id",
+                {r.name, "c" + std::to_string(id), std::int64_t{r.high}, std::int64_t{r.low},
+                 std::int64_t{r.chain}, r.time, "10.0.0.9"});
+            EXPECT_EQ(*inserted.at(0).at(0), std::to_string(id));
+        }
+        for (const std::int64_t best : {2, 3}) {
+            const Row& r = stored[static_cast<std::size_t>(best - 1)];
+            old->query("INSERT INTO best_entries (name, entry_id, score_high, score_low, chain,"
+                       " created_at) VALUES ($1, $2, $3, $4, $5, $6)",
+                       {r.name, best, std::int64_t{r.high}, std::int64_t{r.low},
+                        std::int64_t{r.chain}, r.time});
+        }
+    }
+    auto store = ranking::openStore(database.location());
+    EXPECT_EQ(rows(store->topEntries(100)),
+              (std::vector<Row>{{"名前", 4, 999999999, 0xFFFFFFFFu, 300}, {"first", 0, 700, 2, 200}}));
+    const std::vector<RankingEntry> first = store->entriesForName("first", 1000);
+    EXPECT_EQ(rows(first),
+              (std::vector<Row>{{"first", 0, 700, 2, 200}, {"first", 0, 500, 3, 100}}));
+    for (const RankingEntry& e : first) {
+        EXPECT_FALSE(e.verified);
+        EXPECT_EQ(e.level, 0u);
+        EXPECT_EQ(e.comment, "c" + std::to_string(e.id));
+    }
+    EXPECT_TRUE(store->topEntries(100, true).empty());
+    EXPECT_EQ(*rawConnection(database.location())
+                   ->query("SELECT MAX(version) FROM schema_version", {})
+                   .at(0)
+                   .at(0),
+              std::to_string(ranking::currentSchemaVersion()));
+    // New entries number on from the old ones, verified or not.
+    RankingEntry proven = entry("first", 0, 800, 1, 400);
+    proven.level = 3;
+    const ranking::AddResult added = store->add(proven, kNoLimit, 0, "replay");
+    EXPECT_EQ(added.id, 4);
+    EXPECT_EQ(rows(store->topEntries(100, true)), (std::vector<Row>{{"first", 0, 800, 1, 400}}));
+    EXPECT_EQ(store->topEntries(100).at(1).id, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, OlderSchemaTest,
+    testing::Combine(testing::Values(Backend::Sqlite, Backend::Postgres), testing::Values(1, 2)),
+    [](const testing::TestParamInfo<std::tuple<Backend, std::int64_t>>& version) {
+        return std::string(std::get<0>(version.param) == Backend::Sqlite ? "Sqlite" : "Postgres") +
+               "Version" + std::to_string(std::get<1>(version.param));
+    });
 
 TEST(RankingSchema, RefusesADatabaseOfANewerVersionAndLeavesItAlone) {
     TempDir dir;

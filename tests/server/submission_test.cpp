@@ -203,4 +203,48 @@ TEST(ReadSubmission, TextsAtTheirLimitsAreAcceptedAndEscapedDigitsAreDigits) {
     EXPECT_EQ(result.submission->maxChain, 1u);
 }
 
+// The web build's record: UTF-8 texts, held to the submitter's byte limits in code page 932.
+TEST(ReadWebSubmission, ConvertsTheTextsAndHoldsThemToTheSubmittersLimits) {
+    std::string utf8Name;  // 12 double-byte characters and one byte: 25 bytes of code page 932
+    for (int i = 0; i < 12; ++i) utf8Name += "あ";
+    utf8Name += "n";
+    std::string utf8Comment;  // 35 double-byte characters: 70 bytes
+    for (int i = 0; i < 35; ++i) utf8Comment += "ボ";
+    struct Case {
+        std::string query;
+        std::optional<Refusal> refusal;
+        std::string name, comment;
+    };
+    const Case cases[] = {
+        {"v2=" + utf8Name + "&v5=" + utf8Comment, std::nullopt, utf8Name, utf8Comment},
+        {"v2=%E5%90%8D%E5%89%8D", std::nullopt, "名前", ""},  // no comment: empty
+        {"v2=%EF%BD%B1&v5=", std::nullopt, "ｱ", ""},          // half-width: one byte
+        {"v2=" + utf8Name + "a", Refusal::NameTooLong, "", ""},
+        {"v2=n&v5=" + utf8Comment + "a", Refusal::CommentTooLong, "", ""},
+        {"v5=c", Refusal::MissingKey, "", ""},
+        {"v2=a&v2=b", Refusal::RepeatedKey, "", ""},
+        {"v2=a&v5=b&v5=c", Refusal::RepeatedKey, "", ""},
+        {"v2=", Refusal::EmptyName, "", ""},
+        {"v2=a%09b", Refusal::ControlCharacter, "", ""},
+        {"v2=%F0%9F%98%80", Refusal::NotShiftJis, "", ""},  // an emoji
+        {"v2=%E4%B8%82", Refusal::NotShiftJis, "", ""},     // a kanji outside code page 932
+        {"v2=%82%A0", Refusal::NotShiftJis, "", ""},        // code page 932 bytes, not UTF-8
+        {"v2=%C0%AF", Refusal::NotShiftJis, "", ""},        // an overlong form
+    };
+    for (const Case& c : cases) {
+        const std::optional<ranking::QueryParameters> parameters = ranking::parseQuery(c.query);
+        ASSERT_TRUE(parameters) << c.query;
+        const ranking::SubmissionResult result = ranking::readWebSubmission(*parameters);
+        if (c.refusal) {
+            EXPECT_FALSE(result.submission) << c.query;
+            EXPECT_EQ(result.refusal, *c.refusal) << c.query;
+            continue;
+        }
+        ASSERT_TRUE(result.submission) << c.query << ": " << ranking::describeRefusal(result.refusal);
+        EXPECT_EQ(result.submission->name, c.name);
+        EXPECT_EQ(result.submission->comment, c.comment);
+        EXPECT_EQ(result.submission->scoreLow, 0u);
+    }
+}
+
 }  // namespace

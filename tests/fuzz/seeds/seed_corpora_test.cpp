@@ -18,6 +18,7 @@
 #include "dds_reader.h"
 #include "ini_reader.h"
 #include "midi/midi_file.h"
+#include "multipart_form.h"
 #include "ranking_address.h"
 #include "replay_file.h"
 #include "replay_verifier.h"
@@ -112,6 +113,14 @@ void checkReplayFile(const fs::path& path) {
     EXPECT_TRUE(read.replay) << read.reason;
 }
 
+// The boundary, then the body of an upload form, which is read.
+void checkMultipartForm(const fs::path& path) {
+    std::string input = bytesOf(path);
+    const std::string boundary = takeText(input);
+    const ranking::FormParse form = ranking::parseForm(input, boundary);
+    EXPECT_TRUE(form.parts) << form.error;
+}
+
 const std::map<std::string, std::function<void(const fs::path&)>>& checkers() {
     static const std::map<std::string, std::function<void(const fs::path&)>> table = {
         {"wav", checkWav},
@@ -121,6 +130,7 @@ const std::map<std::string, std::function<void(const fs::path&)>>& checkers() {
         {"ini", checkIni},
         {"ranking_request", checkRankingRequest},
         {"replay_file", checkReplayFile},
+        {"multipart_form", checkMultipartForm},
     };
     return table;
 }

@@ -52,10 +52,14 @@ inline int freeLoopbackPort() {
 class RankingService {
 public:
     // Starts the front door on the store; `rateLimit` records a minute per address (0: none).
-    // `serverArguments` are added to the embedded server's command line.
+    // `serverArguments` are added to the embedded server's command line, `cgiEnvironment` to
+    // the CGI program's environment.
     RankingService(FrontDoor frontDoor, const ranking::StoreLocation& location, int rateLimit,
-                   const std::string& folder, std::vector<std::string> serverArguments = {})
-        : folder_(folder), serverArguments_(std::move(serverArguments)) {
+                   const std::string& folder, std::vector<std::string> serverArguments = {},
+                   std::vector<std::pair<std::string, std::string>> cgiEnvironment = {})
+        : folder_(folder),
+          serverArguments_(std::move(serverArguments)),
+          cgiEnvironment_(std::move(cgiEnvironment)) {
         for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
             if (frontDoor == FrontDoor::Embedded)
                 startEmbedded(location, rateLimit);
@@ -116,10 +120,12 @@ private:
         const int port = freeLoopbackPort();
         const std::string documents = folder_ + "/www";
         std::filesystem::create_directories(documents);
-        const std::string store =
+        std::string store =
             location.postgresConninfo.empty()
                 ? "\"RANKING_DB\" => \"" + location.sqlitePath + "\""
                 : "\"RANKING_POSTGRES\" => \"" + location.postgresConninfo + "\"";
+        for (const auto& [name, value] : cgiEnvironment_)
+            store += ", \"" + name + "\" => \"" + value + "\"";
         std::ofstream(folder_ + "/lighttpd.conf")
             << "server.document-root = \"" << documents << "\"\n"
             << "server.bind = \"127.0.0.1\"\n"
@@ -150,6 +156,7 @@ private:
 
     std::string folder_;
     std::vector<std::string> serverArguments_;
+    std::vector<std::pair<std::string, std::string>> cgiEnvironment_;
     std::unique_ptr<ChildProcess> process_;
     int port_ = 0;
 };

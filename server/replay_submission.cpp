@@ -1,0 +1,171 @@
+// Receiving replays and answering stored ones.
+#include "replay_submission.h"
+
+#include <cctype>
+
+#include "entry_format.h"
+#include "front_door_settings.h"
+#include "multipart_form.h"
+#include "ranking_page.h"
+#include "replay_verifier.h"
+#include "submission.h"
+
+namespace ranking {
+
+namespace {
+
+constexpr std::string_view kVerifyKey = "verify";
+constexpr std::string_view kReplayField = "replay";
+
+ReplayPostOutcome refuse(int status, std::string error) { return {status, std::move(error), {}, {}}; }
+
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// An entry id as written in an address: decimal digits only.
+std::optional<std::int64_t> parseId(std::string_view text) { return parseCount(text); }
+
+std::string describe(const RankingEntry& entry) {
+    return "score " + scoreText(entry) + ", chain " + std::to_string(entry.maxChain);
+}
+
+bool sameRecord(const RankingEntry& a, const RankingEntry& b) {
+    return a.scoreHigh == b.scoreHigh && a.scoreLow == b.scoreLow && a.maxChain == b.maxChain;
+}
+
+// Counts the request against the sender's limit, then re-plays the replay. On success
+// `played` holds the re-play's numbers; otherwise the refusal is returned.
+std::optional<ReplayPostOutcome> replayAdmitted(const HttpRequest& request, RankingStore& store,
+                                                const HandlerSettings& settings,
+                                                const std::string& bytes, RankingEntry& played) {
+    if (store.admit(request.clientAddress, request.now, settings.rateLimit) ==
+        Admission::OverLimit)
+        return refuse(429, "Too many records from your address; please wait a minute.");
+    const VerifyResult verified = verifyReplayFile(bytes);
+    if (!verified.outcome) return refuse(400, "The replay was refused: " + verified.refusal + ".");
+    played.scoreHigh = verified.outcome->record.scoreHigh;
+    played.scoreLow = verified.outcome->record.scoreLow;
+    played.maxChain = verified.outcome->record.maxChain;
+    played.level = verified.outcome->level;
+    played.verified = true;
+    return std::nullopt;
+}
+
+ReplayPostOutcome verifyStored(const HttpRequest& request, RankingStore& store,
+                               const HandlerSettings& settings, const QueryParameters& parameters,
+                               const std::string& bytes) {
+    const std::optional<std::int64_t> id = parseId(*findValue(parameters, kVerifyKey));
+    if (countKey(parameters, kVerifyKey) != 1 || !id || looksLikeSubmission(parameters))
+        return refuse(400, "The address does not name one record to verify.");
+    const std::optional<RankingEntry> stored = store.entry(*id);
+    if (!stored) return refuse(404, "There is no record " + std::to_string(*id) + ".");
+    if (stored->verified) return refuse(400, "This record is already verified.");
+    RankingEntry played;
+    if (auto refused = replayAdmitted(request, store, settings, bytes, played)) return *refused;
+    switch (store.markVerified(*id, played, bytes)) {
+        case MarkResult::Marked: break;
+        case MarkResult::NoSuchEntry:
+            return refuse(404, "There is no record " + std::to_string(*id) + ".");
+        case MarkResult::AlreadyVerified: return refuse(400, "This record is already verified.");
+        case MarkResult::OtherRecord:
+            return refuse(400, "The replay is not this record's game: it reaches " +
+                                   describe(played) + ", the record is " + describe(*stored) +
+                                   ".");
+    }
+    RankingEntry marked = *stored;
+    marked.verified = true;
+    marked.level = played.level;
+    return {200, "", marked, "Your record is now verified:"};
+}
+
+ReplayPostOutcome storeNew(const HttpRequest& request, RankingStore& store,
+                           const HandlerSettings& settings, const QueryParameters& parameters,
+                           const std::string& bytes) {
+    const bool claimed = statesNumbers(parameters);
+    SubmissionResult read = claimed ? readSubmission(parameters) : readWebSubmission(parameters);
+    if (!read.submission) return refuse(400, std::string(describeRefusal(read.refusal)));
+    RankingEntry played;
+    if (auto refused = replayAdmitted(request, store, settings, bytes, played)) return *refused;
+    RankingEntry entry = played;
+    entry.name = std::move(read.submission->name);
+    entry.comment = std::move(read.submission->comment);
+    entry.createdAt = request.now;
+    entry.clientAddress = request.clientAddress;
+    if (claimed) {
+        RankingEntry claim;
+        claim.scoreHigh = read.submission->scoreHigh;
+        claim.scoreLow = read.submission->scoreLow;
+        claim.maxChain = read.submission->maxChain;
+        if (!sameRecord(claim, played))
+            return refuse(400, "The replay is not this record's game: it reaches " +
+                                   describe(played) + ", the record is " + describe(claim) + ".");
+    }
+    // Counted already by the admission above.
+    const RateLimit counted{0, settings.rateLimit.windowSeconds};
+    const AddResult added = store.add(entry, counted, settings.keepAddressSeconds, bytes);
+    entry.id = added.id;
+    return {200, "", entry, "Your verified record was added:"};
+}
+
+}  // namespace
+
+ReplayBody replayFromBody(std::string_view contentType, std::string_view body) {
+    const std::string mediaType = lowerCase(contentType.substr(0, contentType.find(';')));
+    ReplayBody out;
+    if (mediaType == "application/octet-stream") {
+        out.bytes = std::string(body);
+    } else if (const std::optional<std::string> boundary = formBoundary(contentType)) {
+        FormParse form = parseForm(body, *boundary);
+        if (!form.parts) {
+            out.error = "The form could not be read: " + form.error + ".";
+            return out;
+        }
+        if (form.parts->size() != 1 || form.parts->front().name != kReplayField) {
+            out.error = "The form must hold exactly one field, the replay file.";
+            return out;
+        }
+        out.bytes = std::move(form.parts->front().content);
+    } else {
+        out.status = 415;
+        out.error = "Send the replay as application/octet-stream or in a multipart/form-data form.";
+        return out;
+    }
+    if (out.bytes->empty()) {
+        out.bytes.reset();
+        out.error = "No replay file was attached.";
+    }
+    return out;
+}
+
+ReplayPostOutcome receiveReplay(const HttpRequest& request, RankingStore& store,
+                                const HandlerSettings& settings,
+                                const QueryParameters& parameters) {
+    if (request.body.size() > kMaxUploadBytes)
+        return refuse(413, "The request body is larger than " + std::to_string(kMaxUploadBytes) +
+                               " bytes.");
+    ReplayBody body = replayFromBody(request.contentType, request.body);
+    if (!body.bytes) return refuse(body.status, body.error);
+    if (countKey(parameters, kVerifyKey) > 0)
+        return verifyStored(request, store, settings, parameters, *body.bytes);
+    if (!looksLikeSubmission(parameters))
+        return refuse(400, "The address names no record for the replay.");
+    return storeNew(request, store, settings, parameters, *body.bytes);
+}
+
+HttpResponse replayFileAnswer(RankingStore& store, std::string_view idText) {
+    const std::optional<std::int64_t> id = parseId(idText);
+    std::optional<std::string> bytes;
+    if (id) bytes = store.replay(*id);
+    if (!bytes) {
+        return {404, kHtmlType, messagePage("Not found", "There is no replay at this address."),
+                "no-store"};
+    }
+    // A stored replay never changes.
+    return {200, "application/octet-stream", std::move(*bytes),
+            "public, max-age=31536000, immutable"};
+}
+
+}  // namespace ranking

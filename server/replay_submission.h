@@ -1,0 +1,49 @@
+// Records that arrive with their replay, sent with POST to the script's address, and the
+// stored replays. A replay proves a record only when the server's own re-play reaches it; the
+// numbers stored are always the re-play's. Three kinds of request carry one:
+// - "verify=ID": the replay of entry ID, already stored without one (the upload form on the
+//   page the submitter opens); the entry is marked verified when the re-play reaches exactly
+//   its score and chain, and is never changed otherwise;
+// - the five keys of a submitter's record: stored verified when the re-play reaches exactly
+//   its score and chain (the form on the page that refuses records without a replay);
+// - only the name ("v2") and comment ("v5") in UTF-8: the web build's record, whose numbers
+//   are the re-play's.
+// The body is the replay file itself (application/octet-stream) or a multipart/form-data form
+// whose one field "replay" holds it. Every replay counts against the sender's rate limit
+// before it is re-played.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "query_string.h"
+#include "ranking_store.h"
+#include "request_handler.h"
+
+namespace ranking {
+
+struct ReplayPostOutcome {
+    int status = 200;  // 200: `entry` was stored or verified; otherwise `error` says why not
+    std::string error;
+    std::optional<RankingEntry> entry;
+    std::string notice;  // the confirmation's first words
+};
+
+ReplayPostOutcome receiveReplay(const HttpRequest& request, RankingStore& store,
+                                const HandlerSettings& settings,
+                                const QueryParameters& parameters);
+
+struct ReplayBody {
+    std::optional<std::string> bytes;
+    int status = 400;  // when there are no bytes: 415 for a body of another type, else 400
+    std::string error;
+};
+
+// The replay file in a request body of `contentType`.
+ReplayBody replayFromBody(std::string_view contentType, std::string_view body);
+
+// A stored replay by its entry's id as written in the address: 200 with its bytes, or 404.
+HttpResponse replayFileAnswer(RankingStore& store, std::string_view idText);
+
+}  // namespace ranking
