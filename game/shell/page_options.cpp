@@ -57,6 +57,8 @@ PageOptions parsePageOptions(std::string_view query) {
             if (auto stop = parseNumber<std::uint64_t>(value)) options.stopAfter = stop;
         } else if (name == "script") {
             options.script = value;
+        } else if (name == "watch") {
+            if (auto entry = parseNumber<std::uint64_t>(value)) options.watch = entry;
         } else if (name == "probe") {
             if (value == "audio") options.audioProbe = true;
         }

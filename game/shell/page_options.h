@@ -1,7 +1,8 @@
-// Options of the web page's address: "?seed=S&stop=N&script=TEXT&probe=audio". A fixed seed
-// and a stop frame make a run repeatable for comparing the page with the reference renderer;
-// a script (a replay script, percent-encoded) stands in for the keyboard; probe=audio lets a
-// test reach the page's audio stream and what it has played.
+// Options of the web page's address: "?seed=S&stop=N&script=TEXT&probe=audio", or
+// "?watch=ID". A fixed seed and a stop frame make a run repeatable for comparing the page with
+// the reference renderer; a script (a replay script, percent-encoded) stands in for the
+// keyboard; probe=audio lets a test reach the page's audio stream and what it has played;
+// watch=ID plays back the replay the ranking stores for its entry ID instead of a game.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@ struct PageOptions {
     std::optional<std::uint64_t> stopAfter;  // the loop ends after this many steps
     std::optional<std::string> script;
     bool audioProbe = false;
+    std::optional<std::uint64_t> watch;  // the ranking entry whose replay is played back
 };
 
 // Reads the query part of an address (with or without its leading '?'). Unknown names and

@@ -1,5 +1,24 @@
 #include "stored_score.h"
 
+#include "replay_file.h"
+#include "rules_version.h"
+#include "score_file.h"
+
+namespace {
+
+std::optional<std::string> decodeBytes(std::u16string_view stored, std::size_t maxLength) {
+    if (stored.size() > maxLength) return std::nullopt;
+    std::string bytes;
+    bytes.reserve(stored.size());
+    for (const char16_t unit : stored) {
+        if (unit > 0xFF) return std::nullopt;
+        bytes += static_cast<char>(unit);
+    }
+    return bytes;
+}
+
+}  // namespace
+
 std::u16string encodeStoredScore(std::string_view fileBytes) {
     std::u16string stored;
     stored.reserve(fileBytes.size());
@@ -9,12 +28,20 @@ std::u16string encodeStoredScore(std::string_view fileBytes) {
 }
 
 std::optional<std::string> decodeStoredScore(std::u16string_view stored) {
-    if (stored.size() > kMaxStoredScoreLength) return std::nullopt;
-    std::string bytes;
-    bytes.reserve(stored.size());
-    for (const char16_t unit : stored) {
-        if (unit > 0xFF) return std::nullopt;
-        bytes += static_cast<char>(unit);
-    }
+    return decodeBytes(stored, kMaxStoredScoreLength);
+}
+
+bool isReplayOfRecord(std::string_view replayBytes, std::string_view scoreFileBytes) {
+    scorefile::VerifiedScore record;
+    if (!scorefile::verifyScoreBytes(scoreFileBytes, record)) return false;
+    const scorefile::ReplayReadResult read = scorefile::decodeReplay(replayBytes, kRulesVersion);
+    return read.replay && read.replay->record.scoreHigh == record.record.scoreHigh &&
+           read.replay->record.scoreLow == record.record.scoreLow;
+}
+
+std::optional<std::string> decodeStoredReplay(std::u16string_view stored,
+                                              std::string_view scoreFileBytes) {
+    std::optional<std::string> bytes = decodeBytes(stored, scorefile::kMaxReplayBytes);
+    if (!bytes || !isReplayOfRecord(*bytes, scoreFileBytes)) return std::nullopt;
     return bytes;
 }

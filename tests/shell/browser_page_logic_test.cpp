@@ -1,5 +1,6 @@
-// The page's address options, and score.dat kept as a local storage value: the same bytes
-// round the trip, and a damaged value reads as no file at all.
+// The page's address options, and score.dat and score.rep kept as local storage values: the
+// same bytes round the trip, and a damaged value reads as no file at all; a replay comes back
+// only beside the record it proves.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include <string>
 
 #include "page_options.h"
+#include "replay_file.h"
+#include "rules_version.h"
 #include "score_file.h"
 #include "stored_score.h"
 
@@ -57,6 +60,24 @@ TEST(PageOptions, AudioProbeOnlyWhenAskedForByName) {
         {"?probe", false},
     };
     for (const auto& c : cases) EXPECT_EQ(parsePageOptions(c.query).audioProbe, c.probe) << c.query;
+}
+
+TEST(PageOptions, WatchTakesAnEntryNumberOnly) {
+    const struct {
+        const char* query;
+        std::optional<std::uint64_t> watch;
+    } cases[] = {
+        {"?watch=17", 17u},
+        {"?watch=18446744073709551615", 18446744073709551615u},
+        {"?seed=3&watch=0", 0u},
+        {"", std::nullopt},
+        {"?watch=", std::nullopt},
+        {"?watch=-1", std::nullopt},
+        {"?watch=12abc", std::nullopt},
+        {"?watch=..%2F1", std::nullopt},  // never a path
+        {"?watch=18446744073709551616", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parsePageOptions(c.query).watch, c.watch) << c.query;
 }
 
 TEST(PageOptions, PercentDecodingKeepsMalformedEscapes) {
@@ -122,6 +143,64 @@ TEST_F(StoredScore, ADamagedValueReadsAsAMissingFile) {
     std::u16string altered = encodeStoredScore(good);
     altered[0] = u'9';
     EXPECT_EQ(gameReads(altered, held), ScoreRecord{});
+}
+
+// A replay file of a game that ended with `record` (the format's rules only; no game is played).
+std::string replayBytes(const ScoreRecord& record, std::uint16_t rules = kRulesVersion) {
+    scorefile::Replay replay;
+    replay.rulesVersion = rules;
+    replay.record = record;
+    replay.level = 3;
+    for (int i = 0; i < 50; ++i) replay.addFrame(static_cast<std::uint8_t>((i / 7) % 8));
+    return scorefile::encodeReplay(replay);
+}
+
+TEST(StoredReplay, ComesBackBesideTheRecordWhoseScoreItHolds) {
+    const ScoreRecord best{1200u, 0u, 9u};
+    const std::string scoreDat = scorefile::formatScoreFile(best);
+    const std::string replay = replayBytes({1200u, 0u, 9u});
+    EXPECT_EQ(decodeStoredReplay(encodeStoredScore(replay), scoreDat), replay);
+    // The record's chain may come from another game: the score is what the replay proves.
+    const std::string shorterChain = replayBytes({1200u, 0u, 4u});
+    EXPECT_EQ(decodeStoredReplay(encodeStoredScore(shorterChain), scoreDat), shorterChain);
+    const ScoreRecord high{7u, 2u, 30u};
+    const std::string highReplay = replayBytes(high);
+    EXPECT_EQ(decodeStoredReplay(encodeStoredScore(highReplay), scorefile::formatScoreFile(high)),
+              highReplay);
+}
+
+TEST(StoredReplay, AnythingButTheWholeReplayOfTheStoredRecordIsAbsent) {
+    const ScoreRecord best{1200u, 0u, 9u};
+    const std::string scoreDat = scorefile::formatScoreFile(best);
+    const std::string replay = replayBytes(best);
+    std::u16string wide = encodeStoredScore(replay);
+    wide[20] = u'\u3042';
+    std::u16string flipped = encodeStoredScore(replay);
+    flipped[45] ^= 1;
+    std::string badCheck = scoreDat;
+    badCheck[0] = '9';
+
+    const struct {
+        const char* name;
+        std::u16string stored;
+        std::string scoreDat;
+    } cases[] = {
+        {"a character beyond a byte", wide, scoreDat},
+        {"a changed byte", flipped, scoreDat},
+        {"cut short", encodeStoredScore(replay.substr(0, replay.size() - 1)), scoreDat},
+        {"empty", u"", scoreDat},
+        {"longer than any replay", std::u16string(scorefile::kMaxReplayBytes + 1, u'G'), scoreDat},
+        {"other rules", encodeStoredScore(replayBytes(best, kRulesVersion + 1)), scoreDat},
+        {"an older record's replay", encodeStoredScore(replayBytes({1100u, 0u, 9u})), scoreDat},
+        {"a higher score than the record", encodeStoredScore(replayBytes({1200u, 1u, 9u})),
+         scoreDat},
+        {"no record", encodeStoredScore(replay), ""},
+        {"a record whose check fails", encodeStoredScore(replay), badCheck},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeStoredReplay(c.stored, c.scoreDat), std::nullopt);
+    }
 }
 
 }  // namespace

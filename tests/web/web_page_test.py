@@ -18,6 +18,13 @@ Cases:
            without a gesture is enforced), runs after it, and the music of the game that key
            starts is played: non-silent frames come out of the page's AudioWorklet, and out
            of the ScriptProcessorNode that stands in where AudioWorklet is missing
+  record   a game played in the page keeps score.rep beside score.dat in local storage (the
+           native rules prove it; it survives a reload; a damaged one is absent and the record
+           stays); the page's form sends it to the ranking (a name the ranking refuses shows
+           its reason), the ranking shows the record verified and links it to the watch page,
+           which plays it back (pause, 4x) to the same final score and then offers the way
+           back; keys start nothing there
+  watch    the watch page of an entry with no replay says why and offers the way back
 
 Exit status 77 (skipped) when the site, Chromium or Python's websocket module is missing.
 
@@ -459,8 +466,176 @@ def case_audio(session, args):
     check_music_after_first_key(session, "script-processor")
 
 
+def replay_header(data):
+    """The numbers of a replay file's header: frames, score (high, low), chain and level."""
+    check(len(data) >= 44 and data[:4] == b"GRPL", f"not a replay file: {data[:8]!r}")
+    frames, high, low, chain, level = struct.unpack_from("<5I", data, 16)
+    return {"frames": frames, "score": [high, low], "chain": chain, "level": level}
+
+
+def stored_replay(session):
+    """The stored score.rep as bytes, or None."""
+    text = session.browser.evaluate("localStorage.getItem('score.rep')")
+    return None if text is None else bytes(ord(c) for c in text)
+
+
+def game_sim_proves(args, data):
+    """What game-sim --replay says the replay proves: (score digits, chain, level, frames)."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "score.rep")
+        with open(path, "wb") as f:
+            f.write(data)
+        done = subprocess.run([args.game_sim, "--replay", path], capture_output=True, text=True)
+    check(done.returncode == 0, f"game-sim refused the page's replay: {done.stderr.strip()}")
+    found = re.fullmatch(r"record (\d+) chain (\d+) level (\d+) frames (\d+)\n", done.stdout)
+    check(found, f"game-sim said {done.stdout!r}")
+    return int(found.group(1)), int(found.group(2)), int(found.group(3)), int(found.group(4))
+
+
+def visible(session, element_id):
+    return session.browser.evaluate(
+        f"(() => {{ const e = document.getElementById({element_id!r}); "
+        "return !!e && !e.hidden && e.getClientRects().length > 0; })()")
+
+
+def send_record(session, name, comment):
+    """Fills the page's form and sends; the answer element's class and text once it came."""
+    session.browser.evaluate(
+        "(() => { if (document.getElementById('send-form').hidden) "
+        "document.getElementById('send-open').click(); })()")
+    session.browser.evaluate(
+        f"document.getElementById('send-name').value = {name!r};"
+        f"document.getElementById('send-comment').value = {comment!r};"
+        "document.getElementById('send-answer').className = '';"
+        "document.getElementById('send-form').requestSubmit();")
+    session.browser.wait_for("['ok', 'refused'].includes(document.getElementById('send-answer')"
+                             ".className) && !document.querySelector('#send-form button"
+                             "[type=submit]').disabled", timeout=60)
+    return session.browser.evaluate(
+        "(() => { const a = document.getElementById('send-answer'); "
+        "return [a.className, a.textContent, a.dataset.entry || null, "
+        "Array.from(a.querySelectorAll('a')).map(l => l.getAttribute('href'))]; })()")
+
+
+# Resolves once the page has been called for 30 display frames.
+AFTER_30_DISPLAY_FRAMES = """new Promise(done => { let n = 0;
+  const next = () => { if (++n >= 30) done(n); else requestAnimationFrame(next); };
+  requestAnimationFrame(next); })"""
+
+
+def case_record(session, args):
+    # The demo game takes a bell: a new best record, so its replay is kept beside it.
+    with open(os.path.join(ROOT, "tools", "replay", "demo.replay")) as f:
+        script = f.read()
+    session.open("?script=" + urllib.parse.quote(script))
+    check(not visible(session, "send-open"), "the page offers to send before any record")
+    session.browser.wait_for("localStorage.getItem('score.rep') !== null", timeout=60)
+    played = session.wait_state(lambda s: s["scene"] == [TITLE], "the title after the game")
+    data = stored_replay(session)
+    header = replay_header(data)
+    check(header["score"] == played["best"][:2] and header["chain"] == played["best"][2],
+          f"the stored replay holds {header}, the record is {played['best']}")
+    # The native rules re-play the page's replay to the record the page keeps.
+    digits, chain, level, frames = game_sim_proves(args, data)
+    check(digits == played["best"][0] * 10**9 + played["best"][1] and
+          (chain, level, frames) == (header["chain"], header["level"], header["frames"]),
+          f"game-sim proves {digits} chain {chain} level {level} frames {frames} of {header}")
+    session.browser.wait_for("!document.getElementById('send-open').hidden")
+
+    # Kept across a reload; a damaged replay is absent and the record stays.
+    session.open()
+    session.browser.wait_for("!document.getElementById('send-open').hidden")
+    check(stored_replay(session) == data, "the stored replay changed on reload")
+    text = repr("".join(chr(b) for b in data[:-1]))
+    session.browser.evaluate(f"localStorage.setItem('score.rep', {text})")
+    session.open()
+    state = session.wait_state(lambda s: s["scene"] == [TITLE] and s["step"][0] >= 2, "the title")
+    check(state["best"] == played["best"], f"with a damaged replay the record is {state['best']}")
+    check(not visible(session, "send-open"), "a damaged replay is offered for sending")
+    text = repr("".join(chr(b) for b in data))
+    session.browser.evaluate(f"localStorage.setItem('score.rep', {text})")
+    session.open()
+    session.browser.wait_for("!document.getElementById('send-open').hidden")
+
+    # A name the ranking refuses (30 bytes in code page 932): its reason is shown.
+    kind, text, entry, _ = send_record(session, "あ" * 15, "")
+    check(kind == "refused" and "the ranking answered" not in text and
+          len(text) > len("登録されませんでした (not stored): "),
+          f"an over-long name gave {kind} {text!r}")
+    kind, text, entry, links = send_record(session, "ウェブ走者", "ブラウザから")
+    check(kind == "ok" and entry, f"sending gave {kind} {text!r}")
+    watch = f"/play/?watch={entry}"
+    check("/ranking/mof_ranking.cgi" in links and watch in links, f"the answer links {links}")
+
+    # The ranking shows it verified, with the re-played numbers, and links it to the watch page.
+    listing = session.browser.evaluate(
+        "fetch('/ranking/mof_ranking.cgi?format=json&verified=1').then(r => r.json())",
+        await_promise=True)
+    entries = [e for e in listing["entries"] if str(e["id"]) == entry]
+    check(len(entries) == 1, f"entry {entry} is not among the verified: {listing}")
+    got = entries[0]
+    check(got["verified"] is True and got["replay"] == f"/ranking/replay/{entry}" and
+          [got["scoreHigh"], got["scoreLow"], got["chain"]] == played["best"] and
+          got["name"] == "ウェブ走者", f"the ranking holds {got}")
+    html = session.browser.evaluate(
+        "fetch('/ranking/mof_ranking.cgi').then(r => r.text())", await_promise=True)
+    check(f'href="{watch}"' in html, f"the ranking page does not link {watch}")
+
+    # Watching: paused, the frame counter stands; a key starts the sound and the game's music
+    # plays at 1x; at 4x it plays to the end, where the game stands at the final score of the
+    # game played, and the way back is offered.
+    speed = "document.querySelector('#watch-controls [data-speed=\"{}\"]').click()".format
+    session.browser.navigate(session.origin + watch + "&probe=audio")
+    session.browser.wait_for("window.gamePage && gamePage.ready && "
+                             "!document.getElementById('watch-controls').hidden")
+    check(not visible(session, "send-open"), "the watch page offers to send")
+    session.browser.evaluate(speed(0))
+    paused = session.browser.evaluate("Module._web_watch_frame()")
+    session.browser.evaluate(AFTER_30_DISPLAY_FRAMES, await_promise=True)
+    check(session.browser.evaluate("Module._web_watch_frame()") == paused,
+          "the frame counter moved while paused")
+    check(paused < header["frames"], f"the replay was at {paused} of {header['frames']} frames "
+                                     "before pause could be pressed")
+    session.browser.key(*KEY_Z, down=True)
+    session.browser.key(*KEY_Z, down=False)
+    session.browser.wait_for("window.gameAudio && gameAudio.ready && "
+                             "gameAudio.context.state === 'running'")
+    session.browser.evaluate(speed(1))
+    rate = session.browser.evaluate("gameAudio.context.sampleRate")
+    session.browser.wait_for(f"gameAudio.loud >= {rate // 4}", timeout=60)
+    session.browser.evaluate(speed(4))
+    session.browser.wait_for("!document.getElementById('watch-back').hidden", timeout=120)
+    state = session.state()
+    check(state["scene"] == [GAME_OVER], f"the watched game ended in {state}")
+    watched = [*state["score"], state["chain"][1], state["level"][0]]
+    check(watched == [*played["best"], header["level"]],
+          f"watched score, chain and level {watched}; played {played['best']} "
+          f"level {header['level']}")
+    counter = session.browser.evaluate("document.getElementById('watch-frame').textContent")
+    check(counter.endswith(f"{header['frames']} / {header['frames']}"), f"counter {counter!r}")
+    note = session.browser.evaluate("document.getElementById('watch-note').textContent")
+    check("一致しません" not in note, f"the page says {note!r}")
+    check(session.browser.evaluate("document.getElementById('watch-back').getAttribute('href')")
+          == "/ranking/mof_ranking.cgi", "the way back leads elsewhere")
+    # No key starts a game here.
+    session.hold(KEY_Z, 5)
+    session.wait_steps(10)
+    check(session.state()["scene"] == [GAME_OVER], "a key left the watched game's end")
+    foreign = session.foreign_requests()
+    check(not foreign, f"requests left the origin: {foreign}")
+
+
+def case_watch(session, args):
+    session.browser.navigate(session.origin + "/play/?watch=987654")
+    session.browser.wait_for("(document.getElementById('message') || {}).textContent"
+                             "?.includes('987654')")
+    check(visible(session, "message"), "the reason is not shown")
+    check(visible(session, "watch-back"), "no way back to the ranking")
+    check(not visible(session, "send-open"), "the failed watch page offers to send")
+
+
 CASES = {"title": case_title, "play": case_play, "touch": case_touch, "picture": case_picture,
-         "audio": case_audio}
+         "audio": case_audio, "record": case_record, "watch": case_watch}
 # Browser flags of a case beyond the common ones.
 CASE_FLAGS = {
     # Headless Chromium may let sound start without a gesture; the page must not rely on it.

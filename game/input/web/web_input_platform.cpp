@@ -1,5 +1,6 @@
 #include "web_input_platform.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -11,10 +12,21 @@
 
 namespace {
 
+// clang-format off
+// Whether the visitor is typing into a field of the page (the form that sends a record).
+EM_JS(int, typingInField, (), {
+    const active = document.activeElement;
+    return active && (active.tagName === "INPUT" || active.tagName === "TEXTAREA") ? 1 : 0;
+});
+// clang-format on
+
 EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void* user) {
     auto* platform = static_cast<WebInputPlatform*>(user);
     const std::uint32_t key = virtualKeyForDomCode(event->code);
     if (key == 0) return EM_FALSE;  // not ours: the page keeps the key's usual meaning
+    // Keys typed into a field are the field's, not the game's (a key already held still
+    // comes up, so that no button stays pressed).
+    if (eventType == EMSCRIPTEN_EVENT_KEYDOWN && typingInField()) return EM_FALSE;
     if (eventType == EMSCRIPTEN_EVENT_KEYDOWN) {
         platform->keys().press(key);
     } else {

@@ -33,6 +33,10 @@ EM_JS(int, js_write_storage, (const char* key, const char16_t* units, int length
     try { window.localStorage.setItem(UTF8ToString(key), value); return 1; } catch (e) { return 0; }
 });
 
+EM_JS(void, js_remove_storage, (const char* key), {
+    try { window.localStorage.removeItem(UTF8ToString(key)); } catch (e) {}
+});
+
 EM_JS(double, js_calendar_seconds, (), {
     return Math.floor(Date.now() / 1000);
 });
@@ -61,6 +65,8 @@ std::optional<std::u16string> readStorage(const char* key) {
 bool writeStorage(const char* key, const std::u16string& value) {
     return js_write_storage(key, value.data(), static_cast<int>(value.size())) != 0;
 }
+
+void removeStorage(const char* key) { js_remove_storage(key); }
 
 std::uint32_t calendarSeconds() {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(js_calendar_seconds()));

@@ -15,6 +15,8 @@ std::string query();
 std::optional<std::u16string> readStorage(const char* key);
 // Stores `value` under `key`; false when the browser refused (private mode, quota).
 bool writeStorage(const char* key, const std::u16string& value);
+// Removes the value under `key`, if storage can be reached.
+void removeStorage(const char* key);
 
 // Seconds since 1970, truncated to 32 bits.
 std::uint32_t calendarSeconds();

@@ -1,12 +1,14 @@
 // The game in a browser page: the WebGL device on the page's canvas, the browser's keys,
 // touch areas and first gamepad, effects and music mixed in software and played through
-// Web Audio, and the best record in local storage.
+// Web Audio, and the best record with the replay of its game in local storage.
 // The browser calls us once per display frame; the fixed-step clock decides how many steps
 // of the rules that frame runs, so the game runs at 60 steps a second on any display.
 //
 // The address may fix a run for tests: ?seed=S (the generator's seed), &stop=N (the loop
 // ends after step N, no key is listened to) and &script=TEXT (a replay script in place of the
 // keyboard); &probe=audio lets a test read what the audio stream has played.
+// ?watch=ID plays back the replay the ranking stores for entry ID: no key starts a game, the
+// page's controls set the speed (1, 2 or 4 steps per due step, or paused).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -28,8 +30,12 @@
 #include "music_files.h"
 #include "music_player.h"
 #include "page_options.h"
+#include "recorded_game.h"
+#include "replay_page.h"
+#include "replay_playback.h"
 #include "replay_runner.h"
 #include "replay_script.h"
+#include "rules_version.h"
 #include "run_services.h"
 #include "score_storage.h"
 #include "software_mixer.h"
@@ -69,7 +75,13 @@ struct Page {
     std::unique_ptr<MusicPlayer> music;
     BrowserPacer pacer;
     std::unique_ptr<Services> services;
-    std::unique_ptr<Game> game;
+    // A game played here is recorded; a watched one is played back from its replay.
+    std::unique_ptr<RecordedGame> recorded;
+    std::unique_ptr<ReplayPlayback> playback;
+    std::unique_ptr<Game> watched;
+    Game* game = nullptr;
+    std::int32_t watchSpeed = 1;
+    bool watchEndShown = false;
     FixedStepClock clock;
     std::uint64_t steps = 0;
     bool stopped = false;
@@ -78,22 +90,58 @@ struct Page {
 
 Page* page = nullptr;
 
+// clang-format off
+// Shows a failure on the page in place of the game.
+EM_JS(void, reportFailure, (const char* text), {
+    if (window.gamePage) window.gamePage.fail(UTF8ToString(text));
+});
+
+// Tells the page that the game runs.
+EM_JS(void, reportStarted, (), {
+    if (window.gamePage) window.gamePage.started();
+});
+
+// clang-format on
+
+void offerBestReplay() { replay_page::offerReplay(score_storage::bestReplay(kScorePath)); }
+
 void runStep(Page& p) {
     if (p.scripted) p.scripted->advance();
     const Scene before = p.game->scene;
-    p.game->step();
+    p.recorded->step();
     ++p.steps;
-    // Leaving the game-over screen is when the rules write score.dat.
-    if (before == Scene::GameOver && p.game->scene != Scene::GameOver)
-        score_storage::keep(kScorePath);
+    // Leaving the game-over screen is when the rules write score.dat, and the recorder then
+    // score.rep when the game set a new best.
+    if (before == Scene::GameOver && p.game->scene != Scene::GameOver) {
+        const auto kept = p.recorded->recorder().lastKeep();
+        const bool replayChanged = kept && *kept != scorefile::KeepResult::NotBest;
+        score_storage::keep(kScorePath, replayChanged);
+        if (replayChanged) offerBestReplay();
+    }
+}
+
+void runWatchSteps(Page& p, std::int32_t due) {
+    const std::int32_t steps = playbackSteps(due, p.watchSpeed);
+    for (std::int32_t i = 0; i < steps; ++i) {
+        p.playback->step(*p.game);
+        ++p.steps;
+    }
+    if (p.playback->ended() && !p.watchEndShown) {
+        p.watchEndShown = true;
+        replay_page::reportWatchEnded(p.playback->disagreement());
+    }
 }
 
 EM_BOOL onAnimationFrame(double now, void* /*user*/) {
     Page& p = *page;
     const std::int32_t due = p.clock.stepsDue(now);
-    for (std::int32_t i = 0; i < due && !p.stopped; ++i) {
-        runStep(p);
-        if (p.options.stopAfter && p.steps >= *p.options.stopAfter) p.stopped = true;
+    if (p.playback) {
+        runWatchSteps(p, due);
+    } else {
+        for (std::int32_t i = 0; i < due && !p.stopped; ++i) {
+            runStep(p);
+            if (p.options.stopAfter && p.steps >= *p.options.stopAfter) p.stopped = true;
+        }
     }
     p.audio->pump(*p.mixer);
     return p.stopped ? EM_FALSE : EM_TRUE;
@@ -122,17 +170,11 @@ void startAudio(Page& p) {
     p.music = std::make_unique<MusicPlayer>(*p.musicLibrary);
 }
 
-// clang-format off
-// Shows a failure on the page in place of the game.
-EM_JS(void, reportFailure, (const char* text), {
-    if (window.gamePage) window.gamePage.fail(UTF8ToString(text));
-});
-
-// Tells the page that the game runs.
-EM_JS(void, reportStarted, (), {
-    if (window.gamePage) window.gamePage.started();
-});
-// clang-format on
+void startLoop() {
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
+    reportStarted();
+}
 
 }  // namespace
 
@@ -148,6 +190,42 @@ EMSCRIPTEN_KEEPALIVE const char* web_state_line() {
 EMSCRIPTEN_KEEPALIVE double web_steps() { return page ? static_cast<double>(page->steps) : 0.0; }
 
 EMSCRIPTEN_KEEPALIVE int web_stopped() { return page && page->stopped ? 1 : 0; }
+
+// The fetched replay of a watched entry: read, then played back from its start of play.
+EMSCRIPTEN_KEEPALIVE void web_watch_replay(const unsigned char* bytes, int size) {
+    Page& p = *page;
+    if (p.playback) return;
+    const std::string_view file(reinterpret_cast<const char*>(bytes),
+                                static_cast<std::size_t>(size));
+    scorefile::ReplayReadResult read = scorefile::decodeReplay(file, kRulesVersion);
+    if (!read.replay) {
+        reportFailure(("This replay cannot be played: " + read.reason).c_str());
+        return;
+    }
+    p.playback = std::make_unique<ReplayPlayback>(std::move(*read.replay));
+    p.services = std::make_unique<Services>(
+        Services{*p.graphics, *p.graphics, p.playback->input(), *p.sound, *p.music, p.pacer});
+    // No score file: a watched game neither reads nor writes the visitor's record.
+    p.watched = std::make_unique<Game>(*p.services, "");
+    p.game = p.watched.get();
+    p.game->loadResources();
+    p.playback->begin(*p.game);
+    replay_page::reportWatching(p.playback->totalFrames());
+    startLoop();
+}
+
+EMSCRIPTEN_KEEPALIVE void web_watch_failed(const char* reason) {
+    reportFailure((std::string("This replay cannot be played: ") + reason).c_str());
+}
+
+// Steps per due step of a watched game: 1, 2 or 4, 0 to pause.
+EMSCRIPTEN_KEEPALIVE void web_watch_speed(int speed) {
+    if (page) page->watchSpeed = speed;
+}
+
+EMSCRIPTEN_KEEPALIVE double web_watch_frame() {
+    return page && page->playback ? static_cast<double>(page->playback->framesPlayed()) : 0.0;
+}
 
 // A touch area of the page pressed (down 1) or released (down 0).
 EMSCRIPTEN_KEEPALIVE void web_touch(int virtualKey, int down) {
@@ -181,9 +259,10 @@ int main() {
         return 1;
     }
 
-    // A run that stops, or follows a script, listens to no key: its script (or nothing) is
-    // the input. A seed alone only fixes the generator, for a repeatable game by hand.
-    const bool fixedRun = p.options.stopAfter || p.options.script;
+    // A run that stops, follows a script or watches a replay listens to no key: its script
+    // (or replay, or nothing) is the input. A seed alone only fixes the generator, for a
+    // repeatable game by hand.
+    const bool fixedRun = p.options.stopAfter || p.options.script || p.options.watch;
     p.inputPlatform = std::make_unique<WebInputPlatform>(!fixedRun);
     p.keyboard = std::make_unique<InputDevice>(*p.inputPlatform);
     p.keyboard->initialize(nullptr);
@@ -193,19 +272,23 @@ int main() {
         input = p.scripted.get();
     }
     startAudio(p);
+    if (p.options.watch) {
+        // The game starts once its replay has come.
+        replay_page::fetchReplay(*p.options.watch);
+        return 0;
+    }
     p.services = std::make_unique<Services>(
         Services{*p.graphics, *p.graphics, *input, *p.sound, *p.music, p.pacer});
 
     score_storage::restore(kScorePath);
-    p.game = std::make_unique<Game>(*p.services, kScorePath);
+    p.recorded = std::make_unique<RecordedGame>(*p.services, kScorePath);
+    p.game = &p.recorded->game();
     std::uint32_t seed = browser_page::calendarSeconds();
     if (p.options.script) seed = p.script.seed;
     if (p.options.seed) seed = *p.options.seed;
     p.game->random.seed(seed);
     p.game->loadResources();
-
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
-    emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
-    reportStarted();
+    offerBestReplay();
+    startLoop();
     return 0;
 }
