@@ -32,11 +32,12 @@ def main():
     try:
         with devtools.Browser() as browser:
             browser.navigate(origin + "/play/?seed=7&probe=audio")
-            browser.wait_for("window.gameAudio && gameAudio.ready && Module._web_steps() > 30")
+            browser.wait_for("window.gameAudio && Module._web_steps() > 30")
             browser.key("KeyZ", "z", 0x5A, down=True)
             time.sleep(0.1)
             browser.key("KeyZ", "z", 0x5A, down=False)
-            browser.wait_for("gameAudio.context.state === 'running' && gameAudio.played > 0")
+            browser.wait_for("gameAudio.ready && gameAudio.context.state === 'running' && "
+                             "gameAudio.played > 0")
             rate = browser.evaluate("gameAudio.context.sampleRate")
             start = time.monotonic()
             played0, starved0, loud0, steps0 = browser.evaluate(READ)

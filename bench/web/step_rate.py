@@ -7,7 +7,8 @@ can draw), prints:
 - the CPU time of the whole browser (every process it started) over the same time, against a
   bare page that clears and presents a 640x480 WebGL canvas on every animation frame, measured
   in the same browser right after;
-- the time from navigation to the title (the page's own navigation clock).
+- the time from navigation to the title (the page's own navigation clock), on a first visit
+  (nothing cached) of a browser already running.
 While the game runs, Z is tapped every second: it starts a game from the title or the game-over
 screen and jumps in play, so most of the time is play.
 
@@ -110,6 +111,12 @@ def measure(browser, counter, seconds, tap_z):
 
 def run_mode(label, flags, origin, seconds):
     with devtools.Browser(extra_flags=flags) as browser:
+        # A first visit of a running browser: the server's ranking page first (so the browser
+        # has started and connected), then the game with the cache off.
+        browser.command("Network.enable")
+        browser.command("Network.setCacheDisabled", cacheDisabled=True)
+        browser.navigate(origin + "/ranking/mof_ranking.cgi")
+        browser.wait_for("document.readyState === 'complete'")
         browser.navigate(origin + "/play/")
         # The page's clock starts at navigation; the first step draws the title. Polled
         # closely, so the figure is late by at most a poll.
@@ -117,6 +124,11 @@ def run_mode(label, flags, origin, seconds):
             "window.gamePage && gamePage.ready && Module._web_steps() > 0 && performance.now()",
             interval=0.002)
         browser.wait_for("Module._web_steps() > 30")
+        # The first key makes the page's audio context, which takes the browser a moment;
+        # the measurement starts after it, with a game in play.
+        browser.key("KeyZ", "z", 0x5A, down=True)
+        browser.key("KeyZ", "z", 0x5A, down=False)
+        time.sleep(1.0)
         steps, game_cpu = measure(browser, "Module._web_steps()", seconds, tap_z=True)
         browser.navigate(origin + "/play/bare/")
         browser.wait_for("window.bareFrames > 30")

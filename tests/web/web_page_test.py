@@ -14,8 +14,8 @@ Cases:
   touch    on a touch screen the on-screen jump area starts a game and the left area moves
   picture  the canvas of a fixed run (?seed=S&stop=N&script=...) equals the reference
            renderer's picture of the same frame (game-sim --picture)
-  audio    the Web Audio context waits for the first key (the browser's rule for sound
-           without a gesture is enforced), runs after it, and the music of the game that key
+  audio    the Web Audio context is made at the first key (the browser's rule for sound
+           without a gesture is enforced) and runs after it, and the music of the game that key
            starts is played: non-silent frames come out of the page's AudioWorklet, and out
            of the ScriptProcessorNode that stands in where AudioWorklet is missing
   record   a game played in the page keeps score.rep beside score.dat in local storage (the
@@ -441,15 +441,16 @@ WITHOUT_WORKLET = """Object.defineProperty(BaseAudioContext.prototype, "audioWor
 
 def check_music_after_first_key(session, kind):
     session.open(PLAY_SEED + "&probe=audio")
-    session.browser.wait_for("window.gameAudio && gameAudio.ready")
-    got = session.browser.evaluate("gameAudio.kind")
-    check(got == kind, f"the page plays through {got!r}, not {kind!r}")
+    session.browser.wait_for("window.gameAudio")
     session.wait_state(lambda s: s["scene"] == [TITLE] and s["step"][0] >= 30, "the title")
-    before = session.browser.evaluate("[gameAudio.context.state, gameAudio.played]")
-    check(before == ["suspended", 0], f"before any key the audio was {before}")
+    # Before any key there is no context to play through, and nothing is played.
+    before = session.browser.evaluate("[gameAudio.context, gameAudio.ready, gameAudio.played]")
+    check(before == [None, False, 0], f"before any key the audio was {before}")
 
     session.hold(KEY_Z, 3)
-    session.browser.wait_for("gameAudio.context.state === 'running'")
+    session.browser.wait_for("gameAudio.ready && gameAudio.context.state === 'running'")
+    got = session.browser.evaluate("gameAudio.kind")
+    check(got == kind, f"the page plays through {got!r}, not {kind!r}")
     session.wait_state(lambda s: s["scene"] == [PLAY], "Z to start play")
     # Half a second of sound that is not silence: the music of the game (the title has none).
     rate = session.browser.evaluate("gameAudio.context.sampleRate")

@@ -9,13 +9,17 @@ namespace {
 constexpr std::uint32_t kBlockFrames = 2048;
 
 // clang-format off
-// Makes the context and its player; answers the context's rate, or 0 without Web Audio.
-EM_JS(int, openAudioStream, (int exposeForTests), {
+// Prepares the stream; answers the rate the mixer renders at, or 0 without Web Audio. The
+// context itself is made at the visitor's first key press, click or touch, the moment a
+// browser lets sound start: made earlier it would only wait suspended, and making it can take
+// a noticeable part of a second, which the page would spend before its first picture. It is
+// asked for the stream's own rate, so the mixer's rate is known from the start; the browser
+// converts it to the device's.
+EM_JS(int, openAudioStream, (int exposeForTests, int rate), {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
-    const context = new Context({ latencyHint: "interactive" });
-    const stream = { context: context, kind: "", ready: false, sent: 0, played: 0, loud: 0,
-                     starved: 0, last: performance.now(), send: null };
+    const stream = { context: null, rate: rate, kind: "", ready: false, sent: 0, played: 0,
+                     loud: 0, starved: 0, last: performance.now(), send: null };
     Module.audioStream = stream;
     const onStats = function (stats) {
         stream.played = stats.played;
@@ -23,7 +27,7 @@ EM_JS(int, openAudioStream, (int exposeForTests), {
         stream.starved = stats.starved;
     };
 
-    function useScriptProcessor() {
+    function useScriptProcessor(context) {
         const queue = new PcmQueue();
         const node = context.createScriptProcessor(1024, 0, 2);
         node.onaudioprocess = function (event) {
@@ -36,27 +40,38 @@ EM_JS(int, openAudioStream, (int exposeForTests), {
         stream.ready = true;
     }
 
-    if (context.audioWorklet) {
-        context.audioWorklet.addModule("pcm-player.js").then(function () {
-            const node = new AudioWorkletNode(context, "pcm-player",
-                                              { numberOfInputs: 0, outputChannelCount: [2] });
-            node.port.onmessage = function (event) { onStats(event.data); };
-            node.connect(context.destination);
-            stream.send = function (block) { node.port.postMessage(block, [block.buffer]); };
-            stream.kind = "worklet";
-            stream.ready = true;
-        }).catch(useScriptProcessor);
-    } else {
-        useScriptProcessor();
+    function open() {
+        let context;
+        try {
+            context = new Context({ latencyHint: "interactive", sampleRate: rate });
+        } catch (e) {
+            return;  // no context at this rate: the game stays silent
+        }
+        stream.context = context;
+        if (context.audioWorklet) {
+            context.audioWorklet.addModule("pcm-player.js").then(function () {
+                const node = new AudioWorkletNode(context, "pcm-player",
+                                                  { numberOfInputs: 0, outputChannelCount: [2] });
+                node.port.onmessage = function (event) { onStats(event.data); };
+                node.connect(context.destination);
+                stream.send = function (block) { node.port.postMessage(block, [block.buffer]); };
+                stream.kind = "worklet";
+                stream.ready = true;
+            }).catch(function () { useScriptProcessor(context); });
+        } else {
+            useScriptProcessor(context);
+        }
     }
 
-    // Browsers let sound start only from the visitor's own action.
-    const resume = function () { if (context.state !== "running") context.resume(); };
-    for (const type of ["keydown", "pointerdown", "touchstart"]) {
-        window.addEventListener(type, resume, { capture: true, passive: true });
+    const start = function () {
+        if (!stream.context) open();
+        if (stream.context && stream.context.state !== "running") stream.context.resume();
+    };
+    for (const type of ["keydown", "pointerdown", "touchstart", "touchend"]) {
+        window.addEventListener(type, start, { capture: true, passive: true });
     }
     if (exposeForTests) window.gameAudio = stream;
-    return context.sampleRate;
+    return rate;
 });
 
 // Frames to render now: enough to keep ~100 ms queued while playing; otherwise the frames
@@ -66,7 +81,7 @@ EM_JS(int, audioFramesWanted, (), {
     const now = performance.now();
     const elapsed = now - stream.last;
     stream.last = now;
-    const rate = stream.context.sampleRate;
+    const rate = stream.rate;
     if (stream.ready && stream.context.state === "running") {
         return Math.max(0, Math.round(rate / 10) - (stream.sent - stream.played));
     }
@@ -86,7 +101,8 @@ EM_JS(void, sendAudio, (const std::int16_t* samples, int frames), {
 }  // namespace
 
 WebAudioStream::WebAudioStream(bool exposeForTests)
-    : sampleRate_(static_cast<std::uint32_t>(openAudioStream(exposeForTests ? 1 : 0))),
+    : sampleRate_(static_cast<std::uint32_t>(
+          openAudioStream(exposeForTests ? 1 : 0, static_cast<int>(kStreamRate)))),
       block_(2 * kBlockFrames) {}
 
 void WebAudioStream::pump(SoftwareMixer& mixer) {

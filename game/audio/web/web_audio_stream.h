@@ -1,8 +1,9 @@
-// The page's one Web Audio stream: an AudioContext at the browser's own rate, playing PCM
-// that the software mixer renders here and sends to an AudioWorklet of ours (pcm-player.js)
-// through its message port, or, where the page has no AudioWorklet (not a secure context),
-// to a ScriptProcessorNode fed from the same queue. Browsers keep a context suspended until
-// the visitor acts: the first key press, click or touch resumes it.
+// The page's one Web Audio stream: an AudioContext at the stream's own rate (kStreamRate; the
+// browser converts it to the device's), playing PCM that the software mixer renders here and
+// sends to an AudioWorklet of ours (pcm-player.js) through its message port, or, where the page
+// has no AudioWorklet (not a secure context), to a ScriptProcessorNode fed from the same queue.
+// Browsers let sound start only once the visitor acts, so the context is made (and resumed) at
+// the first key press, click or touch.
 //
 // pump() is called once per display frame: while the context runs it keeps about 100 ms of
 // sound queued ahead; before that it still advances the mixer by the time passed and drops
@@ -16,11 +17,13 @@
 
 class WebAudioStream {
 public:
-    // Creates the context; `exposeForTests` makes it reachable as window.gameAudio.
+    static constexpr std::uint32_t kStreamRate = 48000;
+
+    // Prepares the stream; `exposeForTests` makes it reachable as window.gameAudio.
     explicit WebAudioStream(bool exposeForTests);
 
-    // The rate of the context, which the mixer must render at; 0 when the browser has no
-    // Web Audio (the game then plays silently).
+    // The rate the mixer must render at (kStreamRate); 0 when the browser has no Web Audio
+    // (the game then plays silently).
     std::uint32_t sampleRate() const { return sampleRate_; }
 
     void pump(SoftwareMixer& mixer);

@@ -154,14 +154,10 @@ EM_BOOL onVisibility(int /*eventType*/, const EmscriptenVisibilityChangeEvent* e
     return EM_FALSE;
 }
 
-// Without Web Audio the mixer still runs (at a common rate), unheard.
-constexpr std::uint32_t kRateWithoutAudio = 48000;
-
 void startAudio(Page& p) {
     p.audio = std::make_unique<WebAudioStream>(p.options.audioProbe);
-    const std::uint32_t rate =
-        p.audio->sampleRate() != 0 ? p.audio->sampleRate() : kRateWithoutAudio;
-    p.mixer = std::make_unique<SoftwareMixer>(rate);
+    // Without Web Audio the mixer still runs, unheard, at the rate it would have had.
+    p.mixer = std::make_unique<SoftwareMixer>(WebAudioStream::kStreamRate);
     p.sound = std::make_unique<SoundBank>(*p.mixer, p.soundFiles);
     // A mixer in memory always opens.
     p.sound->initialize(nullptr);
