@@ -34,6 +34,7 @@
 #include "site_path.h"
 #include "static_site.h"
 #include "submission.h"
+#include "version_option.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ bool isSubmission(const std::string& query) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (project_version::printIfAsked(argc, argv, "ranking-server")) return 0;
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::cerr << kUsage;
