@@ -21,6 +21,8 @@ packages=(
     # web build: the compiler, the font its glyphs are baked from (with Debian's Python
     # modules that read and rasterise it), and the DevTools client of the browser tests
     emscripten fonts-ipafont-gothic python3-fonttools python3-freetype python3-websocket
+    # release packages: the Debian package's tools and checker, the unit checker (systemd)
+    dpkg-dev lintian systemd
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -70,6 +70,14 @@ def pe_imports(dump: str) -> dict[str, set[str]]:
     return imports
 
 
+def coff_header_fields(image: bytes) -> tuple[int, int, int]:
+    """TimeDateStamp, PointerToSymbolTable and NumberOfSymbols of a PE file's COFF header."""
+    header = struct.unpack_from("<I", image, 0x3C)[0]
+    if image[header:header + 4] != b"PE\0\0":
+        raise AssertionError("not a PE file")
+    return struct.unpack_from("<III", image, header + 8)
+
+
 def fixed_file_version(image: bytes) -> tuple[int, int, int, int]:
     """The file version of the program's version resource (its VS_FIXEDFILEINFO)."""
     at = image.find(struct.pack("<I", 0xFEEF04BD))

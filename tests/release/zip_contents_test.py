@@ -87,7 +87,7 @@ class WindowsZips(unittest.TestCase):
                     self.assertLessEqual(set(imports[bits]), SYSTEM_DLLS)
             self.assertEqual(imports[32], imports[64], program)
 
-    def test_programs_carry_the_projects_version_and_no_symbols(self) -> None:
+    def test_programs_carry_the_projects_version_and_neither_time_nor_symbols(self) -> None:
         major, minor, patch = (int(part) for part in VERSION.split("."))
         for bits in (64, 32):
             for program in PROGRAMS:
@@ -96,8 +96,7 @@ class WindowsZips(unittest.TestCase):
                     self.assertEqual(packages.fixed_file_version(image),
                                      (major, minor, patch, 0))
                     self.assertIn(VERSION.encode("utf-16-le"), image)
-                    dump = packages.objdump(self.unpacked[bits] / program, bits)
-                    self.assertRegex(dump, r"PointerToSymbolTable\s+0+\n")
+                    self.assertEqual(packages.coff_header_fields(image), (0, 0, 0))
 
 
 class WebZip(unittest.TestCase):
