@@ -1,6 +1,7 @@
 """The three ZIPs hold exactly what a player needs: the Windows ones the two programs (release
 builds, GUI programs importing only system DLLs, the 32-bit ones the same functions as the
-64-bit ones, each with a version resource of the project's version), the data files,
+64-bit ones apart from the compilers' runtime, each with a version resource of the project's
+version, no time stamp and no symbol table), the data files,
 config.ini, the read-me and the licence; the web one exactly the site the web build writes."""
 
 from __future__ import annotations
@@ -22,6 +23,16 @@ PROGRAMS = ["game.exe", "ranksend.exe"]
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
                "ole32.dll", "oleaut32.dll", "winmm.dll", "msvcrt.dll", "d3d8.dll",
                "dsound.dll", "comctl32.dll", "shlwapi.dll", "imm32.dll", "version.dll"}
+# What the compilers' own runtime takes from Windows, which differs by processor: the C library
+# (msvcrt.dll names its functions differently on x86-64: _time64, __iob_func, ...), x86-64's
+# table-based unwinding, and the i686 runtime's look-up of its frame registration. Every other
+# import is the programs' own and must be the same at both widths.
+RUNTIME_DLLS = {"msvcrt.dll"}
+RUNTIME_IMPORTS = {
+    64: {"RtlCaptureContext", "RtlLookupFunctionEntry", "RtlUnwindEx", "RtlVirtualUnwind",
+         "__C_specific_handler"},
+    32: {"GetModuleHandleA", "LoadLibraryA", "FreeLibrary"},
+}
 WEB_CORE = ["font-licence.txt", "game.data", "game.js", "game.wasm", "index.html",
             "pcm-player.js"]
 
@@ -81,11 +92,20 @@ class WindowsZips(unittest.TestCase):
             imports = {bits: packages.pe_imports(packages.objdump(self.unpacked[bits] / program,
                                                                   bits))
                        for bits in (64, 32)}
+            own = {}
             for bits in (64, 32):
                 with self.subTest(program=program, bits=bits):
                     self.assertTrue(imports[bits], "no imports read")
                     self.assertLessEqual(set(imports[bits]), SYSTEM_DLLS)
-            self.assertEqual(imports[32], imports[64], program)
+                own[bits] = {(dll, name) for dll, names in imports[bits].items()
+                             if dll not in RUNTIME_DLLS for name in names}
+            self.assertTrue(any(dll == "user32.dll" for dll, _ in own[64]))
+            # A function only one width imports must be one its runtime takes.
+            for bits, other in ((32, 64), (64, 32)):
+                unexplained = sorted(entry for entry in own[bits] - own[other]
+                                     if entry[0] != "kernel32.dll"
+                                     or entry[1] not in RUNTIME_IMPORTS[bits])
+                self.assertEqual(unexplained, [], f"{program}: only at {bits} bits")
 
     def test_programs_carry_the_projects_version_and_neither_time_nor_symbols(self) -> None:
         major, minor, patch = (int(part) for part in VERSION.split("."))
