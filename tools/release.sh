@@ -23,11 +23,12 @@ done
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win32/CMakeCache.txt)"
 
 # The server with Debian's own compiler and linker flags (hardening included), stripped
-# when packed.
+# when packed. Warnings are shown, not errors: with these flags GCC 12 reports a false
+# -Wrestrict inside libstdc++'s std::string (GCC bug 105651); the presets keep them errors.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 server_tree=build/release-server
 cmake -S . -B "$server_tree" -DCMAKE_BUILD_TYPE=Release -DBUILD_RANKING_SERVER=ON \
-    -DGAME_WARNINGS_AS_ERRORS=ON \
+    -DGAME_WARNINGS_AS_ERRORS=OFF \
     "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"
 cmake --build "$server_tree" --target ranking-server ranking-cgi -j 2
