@@ -5,6 +5,7 @@
 //                  [--rate-limit N] [--threads N] [--page-cache-ms N] [--max-connections N]
 //                  [--keep-addresses-days N] [--postgres-connect-timeout SECONDS]
 //                  [--postgres-statement-timeout MILLISECONDS] [--web-root DIR]
+//   ranking-server --version
 //
 // With --web-root, the game's web site in DIR is served under /play/ (gzip where the client
 // accepts it, validated by ETag), "/" redirects there, and the ranking page links to it.
@@ -57,7 +58,8 @@ constexpr const char* kUsage =
     "                      [--keep-addresses-days DAYS (0: only for the rate limit)]\n"
     "                      [--postgres-connect-timeout SECONDS]\n"
     "                      [--postgres-statement-timeout MILLISECONDS]\n"
-    "                      [--web-root DIR (the game's site, served under /play/)]\n";
+    "                      [--web-root DIR (the game's site, served under /play/)]\n"
+    "       ranking-server --version\n";
 
 bool parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
