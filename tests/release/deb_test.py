@@ -152,6 +152,10 @@ class DebianPackage(unittest.TestCase):
         settings = read_settings((self.root / SETTINGS).read_text())
         self.assertEqual((settings["RANKING_HOST"], settings["RANKING_PORT"]),
                          ("127.0.0.1", "8080"))
+        # A PostgreSQL store takes the SQLite file's place (the server refuses both).
+        postgres = unit_command(unit, dict(settings, RANKING_STORE="--postgres postgresql://h/r"))
+        self.assertNotIn("--db", postgres)
+        self.assertIn("--postgres", postgres)
         settings["RANKING_PORT"] = "0"
         state = self.work / "state"
         state.mkdir()
