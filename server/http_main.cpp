@@ -6,6 +6,7 @@
 //                  [--keep-addresses-days N] [--postgres-connect-timeout SECONDS]
 //                  [--postgres-statement-timeout MILLISECONDS] [--web-root DIR]
 //                  [--verified-only]
+//   ranking-server --version
 //
 // With --web-root, the game's web site in DIR is served under /play/ (gzip where the client
 // accepts it, validated by ETag), "/" redirects there, and the ranking page links to it.
@@ -36,6 +37,7 @@
 #include "site_path.h"
 #include "static_site.h"
 #include "submission.h"
+#include "version_option.h"
 
 namespace {
 
@@ -60,7 +62,8 @@ constexpr const char* kUsage =
     "                      [--postgres-connect-timeout SECONDS]\n"
     "                      [--postgres-statement-timeout MILLISECONDS]\n"
     "                      [--web-root DIR (the game's site, served under /play/)]\n"
-    "                      [--verified-only (records only with their replay)]\n";
+    "                      [--verified-only (records only with their replay)]\n"
+    "       ranking-server --version\n";
 
 bool parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -138,6 +141,7 @@ bool isSubmission(const std::string& query) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (project_version::printIfAsked(argc, argv, "ranking-server")) return 0;
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::cerr << kUsage;

@@ -23,6 +23,8 @@ packages=(
     emscripten fonts-ipafont-gothic python3-fonttools python3-freetype python3-websocket
     # the second browser the web build is tested in (on a virtual display, through WebDriver BiDi)
     firefox-esr
+    # release packages: the Debian package's tools and checker, the unit checker (systemd)
+    dpkg-dev lintian systemd
 )
 missing=()
 for p in "${packages[@]}"; do

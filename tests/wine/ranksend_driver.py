@@ -135,9 +135,11 @@ class RanksendSession(WineSession):
 
     # -- the program ----------------------------------------------------------------------
 
-    def start_ranksend(self, folder: Path) -> subprocess.Popen:
-        """Starts ranksend.exe with `folder` as its current directory and waits for its dialog."""
-        process = self.start(windows_program("ranksend/win32/ranksend.exe"), cwd=folder)
+    def start_ranksend(self, folder: Path, program: Optional[Path] = None) -> subprocess.Popen:
+        """Starts ranksend.exe (the win64 build's, or `program`) with `folder` as its current
+        directory and waits for its dialog."""
+        process = self.start(program or windows_program("ranksend/win32/ranksend.exe"),
+                             cwd=folder)
         poll(lambda: self.find_windows(title_pattern(TITLE)) or process.poll() is not None,
              60, "the ranking dialog")
         if process.poll() is not None:

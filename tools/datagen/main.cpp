@@ -5,8 +5,10 @@
 #include <string>
 
 #include "generate.h"
+#include "version_option.h"
 
 int main(int argc, char** argv) {
+    if (project_version::printIfAsked(argc, argv, "datagen")) return 0;
     datagen::GenerateRequest request;
     if (argc == 5 && std::string(argv[3]) == "--contact-sheet") {
         request.contactSheet = argv[4];

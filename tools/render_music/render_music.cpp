@@ -12,6 +12,7 @@
 #include "midi/midi_file.h"
 #include "midi/song_renderer.h"
 #include "wav_file_writer.h"
+#include "version_option.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (project_version::printIfAsked(argc, argv, "render-music")) return 0;
     if (argc != 4) {
         return usage();
     }

@@ -26,6 +26,7 @@
 #include "replay_script.h"
 #include "replay_verifier.h"
 #include "score_file.h"
+#include "version_option.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ int writePicture(const ReplayScript& script, const PictureRequest& request,
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (project_version::printIfAsked(argc, argv, "game-sim")) return 0;
     bool withCalls = false;
     std::optional<std::string> writeReplayPath;
     std::optional<std::string> replayPath;

@@ -15,6 +15,7 @@
 #include "game.h"
 #include "game_snapshot.h"
 #include "recording_services.h"
+#include "version_option.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ std::string buttonLetters(std::uint32_t held) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (project_version::printIfAsked(argc, argv, "replay-search")) return 0;
     if (argc < 2) {
         std::fprintf(stderr, "usage: replay-search fall|hazard|chain:N|level [FIRST_SEED]\n");
         return 2;

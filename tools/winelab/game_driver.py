@@ -205,11 +205,11 @@ def record_zero_pattern(high: int, low: int, chain: int) -> str:
     return "".join("0" if d == "0" else "#" for d in digits)
 
 
-def start_to_title(session: WineSession, folder: Path,
-                   timeout: float = 60) -> tuple[subprocess.Popen, str, Image]:
-    """Starts the game in `folder` and waits for its title screen: the process, the window
-    and the title's picture."""
-    process = session.start(game_program(), cwd=folder)
+def start_to_title(session: WineSession, folder: Path, timeout: float = 60,
+                   program: Optional[Path] = None) -> tuple[subprocess.Popen, str, Image]:
+    """Starts the game (the win64 build's, or `program`) in `folder` and waits for its title
+    screen: the process, the window and the title's picture."""
+    process = session.start(program or game_program(), cwd=folder)
     window = session.wait_for_window(WINDOW_TITLE, timeout)
     return process, window, wait_for_title(session, window, timeout)
 
