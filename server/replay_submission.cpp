@@ -17,16 +17,15 @@ namespace {
 constexpr std::string_view kVerifyKey = "verify";
 constexpr std::string_view kReplayField = "replay";
 
-ReplayPostOutcome refuse(int status, std::string error) { return {status, std::move(error), {}, {}}; }
+ReplayPostOutcome refuse(int status, std::string error) {
+    return {status, std::move(error), {}, {}};
+}
 
 std::string lowerCase(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
-
-// An entry id as written in an address: decimal digits only.
-std::optional<std::int64_t> parseId(std::string_view text) { return parseCount(text); }
 
 std::string describe(const RankingEntry& entry) {
     return "score " + scoreText(entry) + ", chain " + std::to_string(entry.maxChain);
@@ -36,13 +35,23 @@ bool sameRecord(const RankingEntry& a, const RankingEntry& b) {
     return a.scoreHigh == b.scoreHigh && a.scoreLow == b.scoreLow && a.maxChain == b.maxChain;
 }
 
+ReplayPostOutcome notThisGame(const RankingEntry& played, const RankingEntry& record) {
+    return refuse(400, "The replay is not this record's game: it reaches " + describe(played) +
+                           ", the record is " + describe(record) + ".");
+}
+
+ReplayPostOutcome noSuchRecord(std::int64_t id) {
+    return refuse(404, "There is no record " + std::to_string(id) + ".");
+}
+
+ReplayPostOutcome alreadyVerified() { return refuse(400, "This record is already verified."); }
+
 // Counts the request against the sender's limit, then re-plays the replay. On success
 // `played` holds the re-play's numbers; otherwise the refusal is returned.
 std::optional<ReplayPostOutcome> replayAdmitted(const HttpRequest& request, RankingStore& store,
                                                 const HandlerSettings& settings,
                                                 const std::string& bytes, RankingEntry& played) {
-    if (store.admit(request.clientAddress, request.now, settings.rateLimit) ==
-        Admission::OverLimit)
+    if (store.admit(request.clientAddress, request.now, settings.rateLimit) == Admission::OverLimit)
         return refuse(429, "Too many records from your address; please wait a minute.");
     const VerifyResult verified = verifyReplayFile(bytes);
     if (!verified.outcome) return refuse(400, "The replay was refused: " + verified.refusal + ".");
@@ -57,23 +66,19 @@ std::optional<ReplayPostOutcome> replayAdmitted(const HttpRequest& request, Rank
 ReplayPostOutcome verifyStored(const HttpRequest& request, RankingStore& store,
                                const HandlerSettings& settings, const QueryParameters& parameters,
                                const std::string& bytes) {
-    const std::optional<std::int64_t> id = parseId(*findValue(parameters, kVerifyKey));
+    const std::optional<std::int64_t> id = parseCount(*findValue(parameters, kVerifyKey));
     if (countKey(parameters, kVerifyKey) != 1 || !id || looksLikeSubmission(parameters))
         return refuse(400, "The address does not name one record to verify.");
     const std::optional<RankingEntry> stored = store.entry(*id);
-    if (!stored) return refuse(404, "There is no record " + std::to_string(*id) + ".");
-    if (stored->verified) return refuse(400, "This record is already verified.");
+    if (!stored) return noSuchRecord(*id);
+    if (stored->verified) return alreadyVerified();
     RankingEntry played;
     if (auto refused = replayAdmitted(request, store, settings, bytes, played)) return *refused;
     switch (store.markVerified(*id, played, bytes)) {
         case MarkResult::Marked: break;
-        case MarkResult::NoSuchEntry:
-            return refuse(404, "There is no record " + std::to_string(*id) + ".");
-        case MarkResult::AlreadyVerified: return refuse(400, "This record is already verified.");
-        case MarkResult::OtherRecord:
-            return refuse(400, "The replay is not this record's game: it reaches " +
-                                   describe(played) + ", the record is " + describe(*stored) +
-                                   ".");
+        case MarkResult::NoSuchEntry: return noSuchRecord(*id);
+        case MarkResult::AlreadyVerified: return alreadyVerified();
+        case MarkResult::OtherRecord: return notThisGame(played, *stored);
     }
     RankingEntry marked = *stored;
     marked.verified = true;
@@ -99,9 +104,7 @@ ReplayPostOutcome storeNew(const HttpRequest& request, RankingStore& store,
         claim.scoreHigh = read.submission->scoreHigh;
         claim.scoreLow = read.submission->scoreLow;
         claim.maxChain = read.submission->maxChain;
-        if (!sameRecord(claim, played))
-            return refuse(400, "The replay is not this record's game: it reaches " +
-                                   describe(played) + ", the record is " + describe(claim) + ".");
+        if (!sameRecord(claim, played)) return notThisGame(played, claim);
     }
     // Counted already by the admission above.
     const RateLimit counted{0, settings.rateLimit.windowSeconds};
@@ -144,8 +147,8 @@ ReplayPostOutcome receiveReplay(const HttpRequest& request, RankingStore& store,
                                 const HandlerSettings& settings,
                                 const QueryParameters& parameters) {
     if (request.body.size() > kMaxUploadBytes)
-        return refuse(413, "The request body is larger than " + std::to_string(kMaxUploadBytes) +
-                               " bytes.");
+        return refuse(
+            413, "The request body is larger than " + std::to_string(kMaxUploadBytes) + " bytes.");
     ReplayBody body = replayFromBody(request.contentType, request.body);
     if (!body.bytes) return refuse(body.status, body.error);
     if (countKey(parameters, kVerifyKey) > 0)
@@ -156,7 +159,7 @@ ReplayPostOutcome receiveReplay(const HttpRequest& request, RankingStore& store,
 }
 
 HttpResponse replayFileAnswer(RankingStore& store, std::string_view idText) {
-    const std::optional<std::int64_t> id = parseId(idText);
+    const std::optional<std::int64_t> id = parseCount(idText);
     std::optional<std::string> bytes;
     if (id) bytes = store.replay(*id);
     if (!bytes) {

@@ -1,6 +1,8 @@
 // The two quiet services that answer something.
 #include "quiet_services.h"
 
+#include "replay_play.h"
+
 namespace {
 
 class QuietTexture final : public Texture {};
@@ -12,6 +14,5 @@ std::unique_ptr<Texture> QuietServices::load(const char*, std::int32_t) {
 }
 
 std::int32_t QuietServices::isPressed(std::int32_t button, std::int32_t keySet) {
-    if (keySet != buttons::kKeySet || button < 0 || button > 31) return 0;
-    return (held_ >> button) & 1u;
+    return heldButton(held_, button, keySet);
 }

@@ -11,6 +11,11 @@ std::uint32_t heldMaskOf(std::uint8_t runButtons) {
     return mask;
 }
 
+std::int32_t heldButton(std::uint32_t heldMask, std::int32_t button, std::int32_t keySet) {
+    if (keySet != buttons::kKeySet || button < 0 || button > 31) return 0;
+    return static_cast<std::int32_t>((heldMask >> button) & 1u);
+}
+
 std::uint8_t runButtonsOf(bool left, bool right, bool jump) {
     return static_cast<std::uint8_t>((left ? rb::kLeft : 0) | (right ? rb::kRight : 0) |
                                      (jump ? rb::kJump : 0));
@@ -33,4 +38,26 @@ void enterReplayStart(Game& game, const scorefile::ReplayStart& start) {
     game.player.animTick = start.animTick;
     game.player.animFrame = start.animFrame;
     game.scene = Scene::StartOfPlay;
+}
+
+ScoreRecord recordOf(const Game& game) {
+    ScoreRecord record;
+    record.scoreHigh = game.player.scoreHigh;
+    record.scoreLow = game.player.scoreLow;
+    record.maxChain = game.player.maxChain;
+    return record;
+}
+
+std::string recordText(const ScoreRecord& record, std::uint32_t level) {
+    return "score " + std::to_string(record.scoreHigh) + " " + std::to_string(record.scoreLow) +
+           ", chain " + std::to_string(record.maxChain) + ", level " + std::to_string(level);
+}
+
+std::string overBeforeLastFrame(std::uint32_t played, std::uint64_t total) {
+    return "the game is over after " + std::to_string(played) + " of its " + std::to_string(total) +
+           " frames";
+}
+
+std::string inPlayAfterLastFrame(std::uint64_t total) {
+    return "the game is still in play after its last frame (" + std::to_string(total) + ")";
 }

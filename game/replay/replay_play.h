@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game.h"
 #include "replay_file.h"
 
 // The held-button mask of the input service (bit n = logical button n) for a run's buttons.
 std::uint32_t heldMaskOf(std::uint8_t runButtons);
+// What an input service that replays `heldMask` answers for isPressed(button, keySet).
+std::int32_t heldButton(std::uint32_t heldMask, std::int32_t button, std::int32_t keySet);
 // A run's buttons for the logical buttons the rules were told were held.
 std::uint8_t runButtonsOf(bool left, bool right, bool jump);
 
@@ -17,3 +20,11 @@ scorefile::ReplayStart replayStartOf(const Game& game);
 
 // Makes the game's next step the start of play that `start` describes.
 void enterReplayStart(Game& game, const scorefile::ReplayStart& start);
+
+// The record a game holds now, and how re-plays say it to people.
+ScoreRecord recordOf(const Game& game);
+std::string recordText(const ScoreRecord& record, std::uint32_t level);
+
+// Why a re-played game is not its replay's, when it ends too soon or not at all.
+std::string overBeforeLastFrame(std::uint32_t played, std::uint64_t total);
+std::string inPlayAfterLastFrame(std::uint64_t total);

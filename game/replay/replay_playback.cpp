@@ -6,18 +6,8 @@
 
 #include "replay_play.h"
 
-namespace {
-
-std::string recordText(const ScoreRecord& record, std::uint32_t level) {
-    return "score " + std::to_string(record.scoreHigh) + " " + std::to_string(record.scoreLow) +
-           ", chain " + std::to_string(record.maxChain) + ", level " + std::to_string(level);
-}
-
-}  // namespace
-
 std::int32_t ReplayPlayback::Buttons::isPressed(std::int32_t button, std::int32_t keySet) {
-    if (keySet != buttons::kKeySet || button < 0 || button > 31) return 0;
-    return static_cast<std::int32_t>((held_ >> button) & 1u);
+    return heldButton(held_, button, keySet);
 }
 
 ReplayPlayback::ReplayPlayback(scorefile::Replay replay)
@@ -41,8 +31,7 @@ void ReplayPlayback::step(Game& game) {
         return;
     }
     if (!ended_ && game.scene == Scene::GameOver) {
-        disagreement_ = "the game is over after " + std::to_string(played_) + " of its " +
-                        std::to_string(total_) + " frames";
+        disagreement_ = overBeforeLastFrame(played_, total_);
         ended_ = true;
     }
     if (ended_) {
@@ -64,14 +53,10 @@ void ReplayPlayback::step(Game& game) {
 void ReplayPlayback::finish(const Game& game) {
     ended_ = true;
     if (game.scene != Scene::GameOver) {
-        disagreement_ =
-            "the game is still in play after its last frame (" + std::to_string(total_) + ")";
+        disagreement_ = inPlayAfterLastFrame(total_);
         return;
     }
-    ScoreRecord reached;
-    reached.scoreHigh = game.player.scoreHigh;
-    reached.scoreLow = game.player.scoreLow;
-    reached.maxChain = game.player.maxChain;
+    const ScoreRecord reached = recordOf(game);
     const auto level = static_cast<std::uint32_t>(game.level);
     if (!(reached == replay_.record) || level != replay_.level) {
         disagreement_ = "the replay claims " + recordText(replay_.record, replay_.level) +

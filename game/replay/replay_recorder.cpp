@@ -47,9 +47,7 @@ std::int32_t ReplayRecorder::step(Game& game) {
     }
     if (before == Scene::Play && game.scene == Scene::GameOver) {
         if (current_) {
-            current_->record.scoreHigh = game.player.scoreHigh;
-            current_->record.scoreLow = game.player.scoreLow;
-            current_->record.maxChain = game.player.maxChain;
+            current_->record = recordOf(game);
             current_->level = static_cast<std::uint32_t>(game.level);
         }
         lastGame_ = std::exchange(current_, std::nullopt);

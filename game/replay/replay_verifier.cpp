@@ -8,11 +8,6 @@
 
 namespace {
 
-std::string describe(const ScoreRecord& record, std::uint32_t level) {
-    return "score " + std::to_string(record.scoreHigh) + " " + std::to_string(record.scoreLow) +
-           ", chain " + std::to_string(record.maxChain) + ", level " + std::to_string(level);
-}
-
 VerifyResult refuse(std::string reason) { return VerifyResult{std::nullopt, std::move(reason)}; }
 
 }  // namespace
@@ -46,27 +41,23 @@ VerifyResult verifyReplay(const scorefile::Replay& replay) {
         quiet.setHeld(heldMaskOf(run.buttons));
         for (std::uint32_t i = 0; i < run.frames; ++i) {
             if (game.scene == Scene::GameOver) {
-                return refuse("the game is over after " + std::to_string(played) + " of its " +
-                              std::to_string(total) + " frames");
+                return refuse(overBeforeLastFrame(played, total));
             }
             game.step();
             ++played;
         }
     }
     if (game.scene != Scene::GameOver) {
-        return refuse("the game is still in play after its last frame (" + std::to_string(total) +
-                      ")");
+        return refuse(inPlayAfterLastFrame(total));
     }
 
     ReplayOutcome outcome;
-    outcome.record.scoreHigh = game.player.scoreHigh;
-    outcome.record.scoreLow = game.player.scoreLow;
-    outcome.record.maxChain = game.player.maxChain;
+    outcome.record = recordOf(game);
     outcome.level = static_cast<std::uint32_t>(game.level);
     outcome.frames = played;
     if (!(outcome.record == replay.record) || outcome.level != replay.level) {
-        return refuse("claims " + describe(replay.record, replay.level) + ", the re-play reaches " +
-                      describe(outcome.record, outcome.level));
+        return refuse("claims " + recordText(replay.record, replay.level) +
+                      ", the re-play reaches " + recordText(outcome.record, outcome.level));
     }
     return VerifyResult{outcome, {}};
 }

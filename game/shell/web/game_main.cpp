@@ -187,6 +187,11 @@ EMSCRIPTEN_KEEPALIVE double web_steps() { return page ? static_cast<double>(page
 
 EMSCRIPTEN_KEEPALIVE int web_stopped() { return page && page->stopped ? 1 : 0; }
 
+// A watched replay that could not be fetched or read: the page says why in place of the game.
+EMSCRIPTEN_KEEPALIVE void web_watch_failed(const char* reason) {
+    reportFailure((std::string("This replay cannot be played: ") + reason).c_str());
+}
+
 // The fetched replay of a watched entry: read, then played back from its start of play.
 EMSCRIPTEN_KEEPALIVE void web_watch_replay(const unsigned char* bytes, int size) {
     Page& p = *page;
@@ -195,7 +200,7 @@ EMSCRIPTEN_KEEPALIVE void web_watch_replay(const unsigned char* bytes, int size)
                                 static_cast<std::size_t>(size));
     scorefile::ReplayReadResult read = scorefile::decodeReplay(file, kRulesVersion);
     if (!read.replay) {
-        reportFailure(("This replay cannot be played: " + read.reason).c_str());
+        web_watch_failed(read.reason.c_str());
         return;
     }
     p.playback = std::make_unique<ReplayPlayback>(std::move(*read.replay));
@@ -208,10 +213,6 @@ EMSCRIPTEN_KEEPALIVE void web_watch_replay(const unsigned char* bytes, int size)
     p.playback->begin(*p.game);
     replay_page::reportWatching(p.playback->totalFrames());
     startLoop();
-}
-
-EMSCRIPTEN_KEEPALIVE void web_watch_failed(const char* reason) {
-    reportFailure((std::string("This replay cannot be played: ") + reason).c_str());
 }
 
 // Steps per due step of a watched game: 1, 2 or 4, 0 to pause.
