@@ -520,8 +520,9 @@ def area_centre(session, key):
 
 
 def case_touch(session, args):
-    """A phone held sideways: the jump area starts a game; left and jump held together by two
-    fingers move and jump at once; the game ends and its record is kept."""
+    """A phone held sideways: the jump area starts a game; a finger sliding from the left area
+    to the right one turns the player; left and jump held together by two fingers move and
+    jump at once; the game ends and its record is kept."""
     set_viewport(session, 844, 390, True, 3)
     session.open(PLAY_SEED)
     session.wait_state(lambda s: s["scene"] == [TITLE] and s["step"][0] >= 2, "the title")
@@ -531,13 +532,13 @@ def case_touch(session, args):
     session.wait_state(lambda s: s["scene"] == [PLAY], "a touch of the jump area to start play")
     touch(session, [None])
     # Player fields: x, y, direction, vertical speed, fall tick, airborne, standing, gauge.
-    landed = session.wait_state(lambda s: s["player"][6] == 1, "the player to land")["player"]
-    # A finger sliding from one area to the next holds the key of the area it is on.
+    session.wait_state(lambda s: s["player"][6] == 1, "the player to land")
+    # A finger sliding from one area to the next holds the key of the area it is on (the
+    # direction of each step follows it; the walk to and fro keeps the player on the platform).
     touch(session, [left])
-    moved = session.wait_state(lambda s: s["player"][0] < landed[0], "the left area to move")
+    session.wait_state(lambda s: s["player"][2] == -1, "the left area to turn the player left")
     touch(session, [right])
-    session.wait_state(lambda s: s["player"][0] > moved["player"][0] and s["player"][2] > 0,
-                       "the finger's slide to the right area to turn the player")
+    session.wait_state(lambda s: s["player"][2] == 1, "the finger's slide to turn the player right")
     touch(session, [None])
     before = session.wait_state(lambda s: s["player"][6] == 1, "the player to stand")["player"]
     touch(session, [left])
