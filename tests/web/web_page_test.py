@@ -18,6 +18,12 @@ Cases:
            the picture lies whole in the viewport at the size its layout promises, no touch
            area covers it, every visible button answers at its centre, the keyboard help is
            hidden on touch-only screens; the player's choice of sides is kept
+  install  Chromium finds nothing against installing the page, and the manifest's icons load
+           as PNG files of the sizes it names
+  offline  after a first visit the page loads and a game is played with no network, keeping its
+           record and replay, and the page says what needs the network; back online a new
+           build of the site replaces the kept one whole
+  draws    each picture of play (one step of the rules) takes at most two WebGL draw calls
   picture  the canvas of a fixed run (?seed=S&stop=N&script=...) equals the reference
            renderer's picture of the same frame (game-sim --picture)
   audio    the Web Audio context is made at the first key (the browser's rule for sound
@@ -694,6 +700,51 @@ def case_offline(session, args):
     session.wait_state(lambda s: s["step"][0] >= 2, "the title of the new build")
 
 
+# Run before the page's own scripts: counts the WebGL draw calls and the game's steps of each
+# display frame (between two animation frames of this script's own, which come before the
+# game's in each display frame). The rules draw a picture in each step, and a display frame
+# runs as many steps as are due (more than one only when the browser fell behind).
+COUNT_DRAW_CALLS = """(() => {
+  window.drawCalls = { current: 0, frames: [] };
+  for (const kind of [WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!kind) continue;
+    for (const name of ['drawArrays', 'drawElements']) {
+      const draw = kind.prototype[name];
+      kind.prototype[name] = function () { ++drawCalls.current; return draw.apply(this, arguments); };
+    }
+  }
+  const steps = () => { try { return Module._web_steps(); } catch (e) { return 0; } };
+  let before = 0;
+  const frame = () => {
+    requestAnimationFrame(frame);
+    const now = steps();
+    drawCalls.frames.push([drawCalls.current, now - before]);
+    drawCalls.current = 0;
+    before = now;
+  };
+  requestAnimationFrame(frame);
+})();"""
+
+
+def case_draws(session, args):
+    """A picture of play is at most two draw calls: sprites, gauge and text share one texture."""
+    session.browser.command("Page.addScriptToEvaluateOnNewDocument", source=COUNT_DRAW_CALLS)
+    session.open(PLAY_SEED)
+    session.wait_state(lambda s: s["scene"] == [TITLE] and s["step"][0] >= 2, "the title")
+    session.browser.key(*KEY_Z, down=True)
+    session.wait_state(lambda s: s["scene"] == [PLAY], "play to start")
+    session.browser.key(*KEY_Z, down=False)
+    session.browser.evaluate("drawCalls.frames = []")
+    session.wait_steps(40)  # the player stays on the platforms well beyond this
+    state = session.state()
+    frames = session.browser.evaluate("drawCalls.frames")[1:]  # the first counts from the reset
+    check(state["scene"] == [PLAY], f"the game left play while counted: {state}")
+    check(sum(steps for _, steps in frames) >= 30, f"too few steps were counted: {frames}")
+    print(f"draw calls and steps of {len(frames)} display frames of play: {frames}")
+    over = [(calls, steps) for calls, steps in frames if calls > 2 * steps]
+    check(not over, f"display frames drew more than two calls a step: {over}")
+
+
 PICTURE_RUNS = [
     # (seed, buttons script, frames to compare)
     (1, "- 2\nJ 2\n- 20\nR 30\nLJ 10\n- 40\n", (1, 30, 90)),
@@ -933,7 +984,8 @@ def case_watch(session, args):
 
 
 CASES = {"title": case_title, "play": case_play, "touch": case_touch, "layout": case_layout,
-         "install": case_install, "offline": case_offline, "picture": case_picture,
+         "install": case_install, "offline": case_offline, "draws": case_draws,
+         "picture": case_picture,
          "audio": case_audio, "record": case_record, "watch": case_watch}
 # Cases that change the site's files: they run on a copy of it.
 CASES_CHANGING_THE_SITE = {"offline"}
