@@ -8,7 +8,9 @@ can draw), prints:
   bare page that clears and presents a 640x480 WebGL canvas on every animation frame, measured
   in the same browser right after;
 - the time from navigation to the title (the page's own navigation clock), on a first visit
-  (nothing cached) of a browser already running.
+  (nothing cached) of a browser already running, and on a visit answered by the site's service
+  worker (the site kept after the first visit);
+- the size of the site as the server sends it, compressed with gzip -9 where that is smaller.
 While the game runs, Z is tapped every second: it starts a game from the title or the game-over
 screen and jumps in play, so most of the time is play.
 
@@ -109,6 +111,27 @@ def measure(browser, counter, seconds, tap_z):
     return rate, (cpu1 - cpu0) / (wall1 - wall0)
 
 
+def time_to_title(browser):
+    """Milliseconds from the navigation to the first step (the title drawn), by the page's
+    clock, which starts at navigation; polled closely, so late by at most a poll."""
+    return browser.wait_for(
+        "window.gamePage && gamePage.ready && Module._web_steps() > 0 && performance.now()",
+        interval=0.002)
+
+
+def compressed_size(site):
+    """Bytes of the site's files as the server sends them: gzip -9 where that is smaller."""
+    import gzip
+    total = 0
+    for name in sorted(os.listdir(site)):
+        path = os.path.join(site, name)
+        if os.path.isfile(path):
+            with open(path, "rb") as f:
+                data = f.read()
+            total += min(len(data), len(gzip.compress(data, 9)))
+    return total
+
+
 def run_mode(label, flags, origin, seconds):
     with devtools.Browser(extra_flags=flags) as browser:
         # A first visit of a running browser: the server's ranking page first (so the browser
@@ -120,9 +143,7 @@ def run_mode(label, flags, origin, seconds):
         browser.navigate(origin + "/play/")
         # The page's clock starts at navigation; the first step draws the title. Polled
         # closely, so the figure is late by at most a poll.
-        to_title = browser.wait_for(
-            "window.gamePage && gamePage.ready && Module._web_steps() > 0 && performance.now()",
-            interval=0.002)
+        to_title = time_to_title(browser)
         browser.wait_for("Module._web_steps() > 30")
         # The first key makes the page's audio context, which takes the browser a moment;
         # the measurement starts after it, with a game in play.
@@ -130,11 +151,18 @@ def run_mode(label, flags, origin, seconds):
         browser.key("KeyZ", "z", 0x5A, down=False)
         time.sleep(1.0)
         steps, game_cpu = measure(browser, "Module._web_steps()", seconds, tap_z=True)
+        # The service worker has kept the site by now: a visit it answers.
+        browser.evaluate("navigator.serviceWorker.ready.then(() => true)", await_promise=True)
+        browser.navigate("about:blank")  # so that no answer comes from the page before
+        browser.wait_for("location.href === 'about:blank'")
+        browser.navigate(origin + "/play/")
+        kept_to_title = time_to_title(browser)
         browser.navigate(origin + "/play/bare/")
         browser.wait_for("window.bareFrames > 30")
         frames, bare_cpu = measure(browser, "window.bareFrames", seconds, tap_z=False)
     print(f"{label}:")
-    print(f"  navigation to title {to_title:.0f} ms")
+    print(f"  navigation to title {to_title:.0f} ms first visit, {kept_to_title:.0f} ms "
+          "from the service worker")
     print(f"  steps per second {steps:.3f} (bare page: {frames:.1f} frames per second)")
     print(f"  browser CPU {game_cpu:.3f} s/s playing, {bare_cpu:.3f} s/s bare page, "
           f"ratio {game_cpu / bare_cpu:.2f}")
@@ -154,6 +182,7 @@ def main():
             page.write(BARE_PAGE)
         with open(os.path.join(site, "bare", "bare.js"), "w") as script:
             script.write(BARE_SCRIPT)
+        print(f"site compressed: {compressed_size(os.path.abspath(sys.argv[2])) / 1000:.0f} KB")
         server = SiteServer(sys.argv[1], site)
         try:
             run_mode("normal frame rate", [], server.origin, seconds)

@@ -11,7 +11,19 @@ Cases:
   play     Z starts a game, the arrows move the player, the game ends; the best record is
            written to local storage as score.dat's bytes, survives a reload and shows on the
            title; a damaged stored value reads as no record
-  touch    on a touch screen the on-screen jump area starts a game and the left area moves
+  touch    on a phone held sideways the on-screen jump area starts a game, two fingers hold
+           left and jump at once, a finger sliding between areas follows, the game ends and
+           its record is kept
+  layout   on a table of screens (phones and tablets both ways with touch, a desktop without)
+           the picture lies whole in the viewport at the size its layout promises, no touch
+           area covers it, every visible button answers at its centre, the keyboard help is
+           hidden on touch-only screens; the player's choice of sides is kept
+  install  Chromium finds nothing against installing the page, and the manifest's icons load
+           as PNG files of the sizes it names
+  offline  after a first visit the page loads and a game is played with no network, keeping its
+           record and replay, and the page says what needs the network; back online a new
+           build of the site replaces the kept one whole
+  draws    each picture of play (one step of the rules) takes at most two WebGL draw calls
   picture  the canvas of a fixed run (?seed=S&stop=N&script=...) equals the reference
            renderer's picture of the same frame (game-sim --picture)
   audio    the Web Audio context is made at the first key (the browser's rule for sound
@@ -145,6 +157,7 @@ class Session:
         from site_server import SiteServer
         self.server = SiteServer(server, site)
         self.origin = self.server.origin
+        self.site = site
         try:
             self.browser = devtools.Browser(extra_flags=["--window-size=1100,900", *flags])
         except Exception:
@@ -369,32 +382,367 @@ def case_play(session, args):
     check(state["best"] == [0, 0, 0], f"a damaged value gave {state['best']}")
 
 
-def touch(session, x, y, down):
-    session.browser.command("Input.dispatchTouchEvent", type="touchStart" if down else "touchEnd",
-                            touchPoints=[{"x": x, "y": y}] if down else [])
+def touch(session, points):
+    """Puts the fingers at `points` ((x, y) each, by finger number; None for a finger that is
+    not down): the touch events a screen sends when fingers go down, move and lift."""
+    down = [{"x": p[0], "y": p[1], "id": i} for i, p in enumerate(points) if p is not None]
+    before = session.__dict__.setdefault("fingers", set())
+    now = {point["id"] for point in down}
+    kind = "touchEnd" if not now else ("touchStart" if now - before else
+                                       "touchEnd" if before - now else "touchMove")
+    session.browser.command("Input.dispatchTouchEvent", type=kind, touchPoints=down)
+    session.fingers = now
+
+
+# The geometry of the page: the viewport, the picture, the visible touch areas (each with its
+# key), the visible buttons and links of the bar (each with whether the element at its centre
+# is itself), whether any keyboard help shows, and the layout classes of the body.
+LAYOUT = """(() => {
+  const shown = e => !e.hidden && e.getClientRects().length > 0 &&
+                     getComputedStyle(e).visibility !== 'hidden';
+  const box = e => { const b = e.getBoundingClientRect(); return [b.left, b.top, b.right, b.bottom]; };
+  const hits = e => { const b = e.getBoundingClientRect();
+    const at = document.elementFromPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    return !!at && (at === e || e.contains(at)); };
+  return {
+    viewport: [innerWidth, innerHeight],
+    field: box(document.getElementById('canvas')),
+    areas: Array.from(document.querySelectorAll('#touch div')).filter(shown)
+                .map(e => [e.dataset.key, box(e)]),
+    buttons: Array.from(document.querySelectorAll('#bar button, #bar a')).filter(shown)
+                  .map(e => [e.textContent, box(e), hits(e)]),
+    help: Array.from(document.querySelectorAll('#bar .help')).some(shown),
+    body: document.body.className
+  };
+})()"""
+
+
+def overlaps(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def layout_faults(layout, touch, field_width):
+    """What is wrong with a page's geometry (LAYOUT): an empty list when nothing is."""
+    faults = []
+    width, height = layout["viewport"]
+    left, top, right, bottom = field = layout["field"]
+    shown = right - left
+    if left < 0 or top < 0 or right > width + 0.5 or bottom > height + 0.5:
+        faults.append(f"the picture {field} leaves the {width}x{height} viewport")
+    if shown < field_width - 1 or abs((bottom - top) * 4 - shown * 3) > 4:
+        faults.append(f"the picture is {shown}x{bottom - top}, not at least {field_width} wide "
+                      "in 4:3")
+    if field_width % 640 == 0 and shown % 640:
+        faults.append(f"the picture is {shown} wide, not a whole multiple of 640")
+    keys = sorted(key for key, _ in layout["areas"])
+    if touch and keys != ["37", "39", "90"]:
+        faults.append(f"the touch areas shown are {keys}")
+    if not touch and keys:
+        faults.append(f"touch areas {keys} show without touch")
+    for key, rect in layout["areas"]:
+        if overlaps(rect, field):
+            faults.append(f"touch area {key} {rect} lies over the picture {field}")
+        if min(rect[2] - rect[0], rect[3] - rect[1]) < 48:
+            faults.append(f"touch area {key} {rect} is too small for a thumb")
+        if rect[0] < 0 or rect[1] < 0 or rect[2] > width + 0.5 or rect[3] > height + 0.5:
+            faults.append(f"touch area {key} {rect} leaves the viewport")
+    for text, rect, hit in layout["buttons"]:
+        if not hit:
+            faults.append(f"the centre of {text!r} {rect} is not the button itself")
+    if not layout["buttons"]:
+        faults.append("no button shows")
+    if touch == layout["help"]:
+        faults.append(f"the keyboard help {'shows' if layout['help'] else 'is hidden'}")
+    return faults
+
+
+def set_viewport(session, width, height, touch, scale):
+    session.browser.command("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                            deviceScaleFactor=scale, mobile=touch)
+    session.browser.command("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5)
+
+
+def settled_layout(session, touch, field_width, timeout=10.0):
+    """The page's geometry once it has no fault, or its faults after `timeout` seconds (the
+    resize and media events arrive a little after the change)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        layout = session.browser.evaluate(LAYOUT)
+        faults = layout_faults(layout, touch, field_width)
+        if not faults or time.monotonic() > deadline:
+            return layout, faults
+        time.sleep(0.05)
+
+
+# (width, height, touch screen, device pixel ratio, the picture's width the layout promises):
+# landscape touch is as tall as it may be with two margins of 128 px for the touch areas, in
+# whole multiples where one fits; portrait touch spans the width; desktop as ever.
+VIEWPORTS = [
+    (1280, 800, False, 1, 640),
+    (360, 640, True, 3, 360),
+    (390, 844, True, 3, 390),
+    (844, 390, True, 3, 520),
+    (640, 360, True, 3, 384),
+    (768, 1024, True, 2, 768),
+    (1024, 768, True, 2, 640),
+]
+
+
+def case_layout(session, args):
+    session.open(PLAY_SEED)
+    faults = []
+    for width, height, touch, scale, field_width in VIEWPORTS:
+        set_viewport(session, width, height, touch, scale)
+        layout, found = settled_layout(session, touch, field_width)
+        faults += [f"{width}x{height}: {fault}" for fault in found]
+    # The player's choice of sides in landscape: each keeps the picture uncovered, and the
+    # choice outlives a reload.
+    set_viewport(session, 844, 390, True, 3)
+    sides = []
+    for _ in range(3):
+        session.browser.evaluate("document.getElementById('touch-side').click()")
+        layout, found = settled_layout(session, True, 520)
+        faults += [f"844x390 after a change of sides: {fault}" for fault in found]
+        middle = (layout["field"][0] + layout["field"][2]) / 2
+        sides.append(tuple(sorted((key, rect[0] < middle) for key, rect in layout["areas"])))
+    check(len(set(sides)) == 3, f"the three choices place the areas as {sides}")
+    kept = session.browser.evaluate("localStorage.getItem('touch-side')")
+    session.open(PLAY_SEED)
+    check(session.browser.evaluate("localStorage.getItem('touch-side')") == kept,
+          "the choice of sides changed on reload")
+    layout, found = settled_layout(session, True, 520)
+    faults += found
+    middle = (layout["field"][0] + layout["field"][2]) / 2
+    check(tuple(sorted((key, rect[0] < middle) for key, rect in layout["areas"])) == sides[-1],
+          "after a reload the areas are not where the player put them")
+    check(not faults, "; ".join(faults))
+
+
+def area_centre(session, key):
+    left, top, right, bottom = session.browser.evaluate(
+        f"(() => {{ const b = document.querySelector('#touch div[data-key=\"{key}\"]')"
+        ".getBoundingClientRect(); return [b.left, b.top, b.right, b.bottom]; })()")
+    return (left + right) / 2, (top + bottom) / 2
 
 
 def case_touch(session, args):
-    session.browser.command("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+    """A phone held sideways: the jump area starts a game; a finger sliding from the left area
+    to the right one turns the player; left and jump held together by two fingers move and
+    jump at once; the game ends and its record is kept."""
+    set_viewport(session, 844, 390, True, 3)
     session.open(PLAY_SEED)
     session.wait_state(lambda s: s["scene"] == [TITLE] and s["step"][0] >= 2, "the title")
-    width, height = session.browser.evaluate("[innerWidth, innerHeight]")
-    bottom = height * 0.9
-    # The first touch shows the on-screen areas.
-    touch(session, width * 0.5, height * 0.3, True)
-    touch(session, width * 0.5, height * 0.3, False)
-    session.browser.wait_for("document.body.classList.contains('touch')")
-    touch(session, width * 0.75, bottom, True)  # jump: starts the game
+    session.browser.wait_for("document.body.classList.contains('landscape')")
+    left, right, jump = (area_centre(session, key) for key in ("37", "39", "90"))
+    touch(session, [jump])
     session.wait_state(lambda s: s["scene"] == [PLAY], "a touch of the jump area to start play")
-    touch(session, width * 0.75, bottom, False)
-    session.wait_steps(20)
-    x_before = session.state()["player"][0]
-    touch(session, width * 0.1, bottom, True)  # left
-    session.wait_steps(8)
-    touch(session, width * 0.1, bottom, False)
-    session.wait_steps(2)
-    x_after = session.state()["player"][0]
-    check(x_after < x_before, f"the left area did not move the player: {x_before} -> {x_after}")
+    touch(session, [None])
+    # Player fields: x, y, direction, vertical speed, fall tick, airborne, standing, gauge.
+    session.wait_state(lambda s: s["player"][6] == 1, "the player to land")
+    # A finger sliding from one area to the next holds the key of the area it is on (the
+    # direction of each step follows it; the walk to and fro keeps the player on the platform).
+    touch(session, [left])
+    session.wait_state(lambda s: s["player"][2] == -1, "the left area to turn the player left")
+    touch(session, [right])
+    session.wait_state(lambda s: s["player"][2] == 1, "the finger's slide to turn the player right")
+    touch(session, [None])
+    before = session.wait_state(lambda s: s["player"][6] == 1, "the player to stand")["player"]
+    touch(session, [left])
+    touch(session, [left, jump])  # a second finger while the first still holds
+    both = session.wait_state(lambda s: s["player"][0] < before[0] and s["player"][1] < before[1],
+                              "left and jump at once: the player moving left and rising")
+    check(both["player"][5] == 1, f"the player is not in the air: {both['player']}")
+    touch(session, [None, None])
+    touch(session, [right])  # walk off the platforms
+    session.wait_state(lambda s: s["scene"] == [GAME_OVER], "the game to end", timeout=120)
+    touch(session, [None])
+    session.wait_steps(3)
+    touch(session, [jump])
+    session.wait_steps(3)
+    touch(session, [None])
+    best = session.wait_state(lambda s: s["scene"] == [TITLE], "the title after the game")["best"]
+    stored = stored_value(session)
+    check(stored is not None and [int(n) for n in stored.split("\r\n")][:3] == best,
+          f"stored {stored!r}, the game's best {best}")
+
+
+def case_install(session, args):
+    session.open()
+    session.browser.evaluate("navigator.serviceWorker.ready.then(() => true)", await_promise=True)
+    errors = session.browser.command("Page.getInstallabilityErrors")["installabilityErrors"]
+    check(not errors, f"the page cannot be installed: {errors}")
+    manifest = session.browser.command("Page.getAppManifest")
+    check(manifest.get("url") == session.origin + "/play/manifest.json" and
+          not manifest.get("errors"), f"the manifest: {manifest.get('url')} {manifest.get('errors')}")
+    # Each icon the manifest names loads as a PNG of the size it claims.
+    icons = session.browser.evaluate("""fetch('manifest.json').then(r => r.json()).then(m =>
+        Promise.all(m.icons.map(icon => fetch(icon.src).then(r => r.blob())
+          .then(blob => createImageBitmap(blob).then(image =>
+            [icon.sizes, blob.type, image.width + 'x' + image.height])))))""", await_promise=True)
+    check(sorted(size for size, _, _ in icons) == ["192x192", "512x512"], f"the icons: {icons}")
+    for size, kind, got in icons:
+        check(kind == "image/png" and got == size, f"the {size} icon is a {kind} of {got}")
+
+
+def site_build(site):
+    """The build name and the file list the site's service worker was written with."""
+    with open(os.path.join(site, "site-worker.js"), encoding="utf-8") as f:
+        worker = f.read()
+    build = re.search(r'const BUILD = "([^"]+)";', worker).group(1)
+    files = re.findall(r'"([^"]+)"', re.search(r"const FILES = \[(.*)\];", worker).group(1))
+    return build, files
+
+
+# The SHA-256 of what the page's service worker keeps for each file, in hex.
+KEPT_DIGESTS = """(async () => {
+  const names = await caches.keys();
+  const cache = await caches.open(names[0]);
+  const out = {};
+  for (const request of await cache.keys()) {
+    const body = await (await cache.match(request)).arrayBuffer();
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', body));
+    out[new URL(request.url).pathname] = Array.from(digest, b => b.toString(16).padStart(2, '0')).join('');
+  }
+  return [names, out];
+})()"""
+
+
+def file_digests(site, files):
+    import hashlib
+    out = {}
+    for name in files:
+        with open(os.path.join(site, "index.html" if name == "./" else name), "rb") as f:
+            out["/play/" + ("" if name == "./" else name)] = hashlib.sha256(f.read()).hexdigest()
+    return out
+
+
+def wait_kept(session, site, timeout=60.0):
+    """Waits until the page runs under the service worker of `site`'s build with every file of
+    that build kept, and nothing else; fails with what is kept after `timeout` seconds."""
+    build, files = site_build(site)
+    expected = [["game-site-" + build], file_digests(site, files)]
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            kept = session.browser.evaluate(
+                "navigator.serviceWorker.controller ? " + KEPT_DIGESTS + " : null",
+                await_promise=True)
+        except devtools_error():  # the page reloaded under the question
+            kept = None
+        if kept == expected:
+            return
+        if time.monotonic() > deadline:
+            raise Failure(f"the kept site is {kept}, not build {build} whole")
+        time.sleep(0.2)
+
+
+def devtools_error():
+    import devtools
+    return devtools.DevToolsError
+
+
+def set_offline(session, offline):
+    """Takes the network away from the page and from the site's service worker, or gives it back."""
+    conditions = dict(offline=offline, latency=0, downloadThroughput=-1, uploadThroughput=-1)
+    session.browser.command("Network.emulateNetworkConditions", **conditions)
+    for target in session.browser.command("Target.getTargets", session=False)["targetInfos"]:
+        if target["type"] == "service_worker":
+            worker = session.browser.command("Target.attachToTarget", session=False,
+                                             targetId=target["targetId"], flatten=True)["sessionId"]
+            session.browser.command("Network.enable", session=worker)
+            session.browser.command("Network.emulateNetworkConditions", session=worker, **conditions)
+
+
+def case_offline(session, args):
+    """A first visit keeps the site; offline (the network emulated off and the site's folder
+    gone from the server) the page loads, a game is played to its end and its record and replay
+    are kept, the ranking's parts say they need the network; back online, a new build of the
+    site replaces the kept one whole."""
+    site = session.site
+    session.open()
+    wait_kept(session, site)
+    served = site + ".away"
+    os.rename(site, served)
+    set_offline(session, True)
+    with open(os.path.join(ROOT, "tools", "replay", "demo.replay")) as f:
+        script = f.read()
+    session.open("?script=" + urllib.parse.quote(script))
+    session.browser.wait_for("localStorage.getItem('score.rep') !== null", timeout=60)
+    played = session.wait_state(lambda s: s["scene"] == [TITLE], "the title after the game")
+    check(played["best"][1] > 0, f"the offline game scored {played['best']}")
+    session.open()
+    state = session.wait_state(lambda s: s["step"][0] >= 2, "the title offline")
+    check(state["best"] == played["best"], f"offline the record became {state['best']}")
+    check(visible(session, "offline-note"), "the page does not say it is offline")
+    check(visible(session, "send-open"), "the record's replay is not offered for sending")
+    kind, text, _, _ = send_record(session, "ウェブ走者", "")
+    check(kind == "refused" and "offline" in text, f"sending offline gave {kind} {text!r}")
+    session.browser.navigate(session.origin + "/play/?watch=1")
+    session.browser.wait_for("(document.getElementById('message') || {}).textContent"
+                             "?.includes('offline')")
+
+    # A new build: the page and the script changed (and so the worker's build name).
+    shutil.copytree(served, site)
+    shutil.rmtree(served)
+    build, _ = site_build(site)
+    for name, old, new in (("index.html", "</footer>", " next</footer>"),
+                           ("game.js", "", "\n// the next build\n"),
+                           ("site-worker.js", f'"{build}"', f'"{build}next"')):
+        path = os.path.join(site, name)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text.replace(old, new, 1) if old else text + new)
+    set_offline(session, False)
+    session.open()
+    wait_kept(session, site)
+    session.browser.wait_for("document.getElementById('version').textContent.endsWith('next')")
+    session.wait_state(lambda s: s["step"][0] >= 2, "the title of the new build")
+
+
+# Run before the page's own scripts: counts the WebGL draw calls and the game's steps of each
+# display frame (between two animation frames of this script's own, which come before the
+# game's in each display frame). The rules draw a picture in each step, and a display frame
+# runs as many steps as are due (more than one only when the browser fell behind).
+COUNT_DRAW_CALLS = """(() => {
+  window.drawCalls = { current: 0, frames: [] };
+  for (const kind of [WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!kind) continue;
+    for (const name of ['drawArrays', 'drawElements']) {
+      const draw = kind.prototype[name];
+      kind.prototype[name] = function () { ++drawCalls.current; return draw.apply(this, arguments); };
+    }
+  }
+  const steps = () => { try { return Module._web_steps(); } catch (e) { return 0; } };
+  let before = 0;
+  const frame = () => {
+    requestAnimationFrame(frame);
+    const now = steps();
+    drawCalls.frames.push([drawCalls.current, now - before]);
+    drawCalls.current = 0;
+    before = now;
+  };
+  requestAnimationFrame(frame);
+})();"""
+
+
+def case_draws(session, args):
+    """A picture of play is at most two draw calls: sprites, gauge and text share one texture."""
+    session.browser.command("Page.addScriptToEvaluateOnNewDocument", source=COUNT_DRAW_CALLS)
+    session.open(PLAY_SEED)
+    session.wait_state(lambda s: s["scene"] == [TITLE] and s["step"][0] >= 2, "the title")
+    session.browser.key(*KEY_Z, down=True)
+    session.wait_state(lambda s: s["scene"] == [PLAY], "play to start")
+    session.browser.key(*KEY_Z, down=False)
+    session.browser.evaluate("drawCalls.frames = []")
+    session.wait_steps(40)  # the player stays on the platforms well beyond this
+    state = session.state()
+    frames = session.browser.evaluate("drawCalls.frames")[1:]  # the first counts from the reset
+    check(state["scene"] == [PLAY], f"the game left play while counted: {state}")
+    check(sum(steps for _, steps in frames) >= 30, f"too few steps were counted: {frames}")
+    print(f"draw calls and steps of {len(frames)} display frames of play: {frames}")
+    over = [(calls, steps) for calls, steps in frames if calls > 2 * steps]
+    check(not over, f"display frames drew more than two calls a step: {over}")
 
 
 PICTURE_RUNS = [
@@ -635,8 +983,12 @@ def case_watch(session, args):
     check(not visible(session, "send-open"), "the failed watch page offers to send")
 
 
-CASES = {"title": case_title, "play": case_play, "touch": case_touch, "picture": case_picture,
+CASES = {"title": case_title, "play": case_play, "touch": case_touch, "layout": case_layout,
+         "install": case_install, "offline": case_offline, "draws": case_draws,
+         "picture": case_picture,
          "audio": case_audio, "record": case_record, "watch": case_watch}
+# Cases that change the site's files: they run on a copy of it.
+CASES_CHANGING_THE_SITE = {"offline"}
 # Browser flags of a case beyond the common ones.
 CASE_FLAGS = {
     # Headless Chromium may let sound start without a gesture; the page must not rely on it.
@@ -673,8 +1025,13 @@ def main():
     if devtools.find_chromium() is None:
         print("SKIP: no Chromium")
         return SKIP
-    with Session(args.server, os.path.abspath(args.site), CASE_FLAGS.get(args.case, ())) as session:
-        return run_case(CASES[args.case], session, args)
+    with tempfile.TemporaryDirectory(prefix="web-test-site-") as folder:
+        site = os.path.abspath(args.site)
+        if args.case in CASES_CHANGING_THE_SITE:
+            site = os.path.join(folder, "play")
+            shutil.copytree(args.site, site)
+        with Session(args.server, site, CASE_FLAGS.get(args.case, ())) as session:
+            return run_case(CASES[args.case], session, args)
 
 
 def run_case(case, session, args):

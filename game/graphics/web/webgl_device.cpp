@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,32 @@ namespace {
 // Quads gathered before a draw call is forced.
 constexpr std::uint32_t kMaxBatchTriangles = 2 * 4096;
 
+// Everything is drawn from one texture, so that a frame is one draw call wherever the blending
+// stays the same: the glyph atlas of each font size in the top half (64 px in the top-left
+// 1024 x 1024, the four smaller sizes' 512 x 512 beside it), the loaded images packed in rows
+// in the bottom half. Its side is a power of two, so texture coordinates divide exactly, as
+// they do in textures of their own.
+constexpr std::int32_t kAtlasSide = 2048;
+constexpr std::int32_t kImagesTop = 1024;
+
+struct Region {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+// Where each font size's glyph atlas lies in the texture, by the index of kFontSizes.
+Region glyphRegion(std::size_t fontIndex) {
+    if (fontIndex + 1 == kFontSizes.size()) return {0, 0};
+    const auto small = static_cast<std::int32_t>(fontIndex);
+    return {1024 + 512 * (small % 2), 512 * (small / 2)};
+}
+
+SourceRect shifted(const SourceRect& rect, Region by) {
+    return {rect.left + by.x, rect.top + by.y, rect.right + by.x, rect.bottom + by.y};
+}
+
 // Screen pixels to clip space; the diffuse colour arrives as the bytes of an ARGB value in
-// memory (B, G, R, A). A text atlas holds coverage only, drawn as white.
+// memory (B, G, R, A). Glyphs are kept as white with their coverage as alpha.
 constexpr const char* kVertexShader = R"(
 attribute vec2 aPosition;
 attribute vec4 aColour;
@@ -38,13 +63,10 @@ void main() {
 constexpr const char* kFragmentShader = R"(
 precision mediump float;
 uniform sampler2D uTexture;
-uniform bool uCoverageOnly;
 varying vec4 vColour;
 varying vec2 vTexel;
 void main() {
-    vec4 texel = texture2D(uTexture, vTexel);
-    if (uCoverageOnly) texel = vec4(1.0, 1.0, 1.0, texel.a);
-    gl_FragColor = texel * vColour;
+    gl_FragColor = texture2D(uTexture, vTexel) * vColour;
 }
 )";
 
@@ -72,25 +94,18 @@ GLuint newTexture() {
     return id;
 }
 
-// An image on the device, at its own size: WebGL samples any size unfiltered.
+// An image on the device: its place in the shared texture, or none when it did not load.
 class WebTexture final : public Texture {
 public:
-    WebTexture(GLuint id, std::int32_t width, std::int32_t height)
-        : id_(id), width_(width), height_(height) {}
-    ~WebTexture() override {
-        if (id_ != 0) glDeleteTextures(1, &id_);
-    }
-    WebTexture(const WebTexture&) = delete;
-    WebTexture& operator=(const WebTexture&) = delete;
+    WebTexture() = default;
+    explicit WebTexture(Region place) : place_(place), loaded_(true) {}
 
-    GLuint id() const { return id_; }
-    float width() const { return static_cast<float>(width_); }
-    float height() const { return static_cast<float>(height_); }
+    bool loaded() const { return loaded_; }
+    Region place() const { return place_; }
 
 private:
-    GLuint id_;
-    std::int32_t width_;
-    std::int32_t height_;
+    Region place_;
+    bool loaded_ = false;
 };
 
 }  // namespace
@@ -101,15 +116,16 @@ struct WebGlDevice::State {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     GLuint program = 0;
     GLuint buffer = 0;
-    GLint coverageOnly = -1;
+    GLuint atlas = 0;
     BakedText text;
-    std::array<GLuint, kFontSizes.size()> atlasTextures{};
     std::vector<GlyphQuad> glyphQuads;
     std::vector<std::uint8_t> cellTexels;
     QuadBatch batch;
-    GLuint batchTexture = 0;
-    bool batchIsText = false;
+    bool batchBlended = false;
     bool blending = false;  // what the rules' render states ask for sprites
+    // The next free place for an image: rows left to right, a new row under the tallest.
+    Region nextImage{0, kImagesTop};
+    std::int32_t rowHeight = 0;
 
     bool buildProgram() {
         const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader);
@@ -129,7 +145,14 @@ struct WebGlDevice::State {
         if (!ok) return false;
         glUseProgram(program);
         glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
-        coverageOnly = glGetUniformLocation(program, "uCoverageOnly");
+
+        GLint largest = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+        if (largest < kAtlasSide) return false;
+        // WebGL fills a new texture with zeros: every glyph cell starts uncovered.
+        atlas = newTexture();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasSide, kAtlasSide, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
 
         glGenBuffers(1, &buffer);
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -156,9 +179,7 @@ struct WebGlDevice::State {
 
     void flush() {
         if (batch.empty()) return;
-        glBindTexture(GL_TEXTURE_2D, batchTexture);
-        glUniform1i(coverageOnly, batchIsText ? 1 : 0);
-        if (batchIsText || blending) {
+        if (batchBlended) {
             glEnable(GL_BLEND);
         } else {
             glDisable(GL_BLEND);
@@ -171,44 +192,50 @@ struct WebGlDevice::State {
         batch.clear();
     }
 
-    void addQuad(GLuint texture, const SpriteQuad& quad, bool isText) {
-        if (texture != batchTexture || isText != batchIsText ||
-            batch.triangleCount() >= kMaxBatchTriangles) {
+    // Quads join the batch while the blending stays the same: text is always blended,
+    // sprites once the rules' render states are applied.
+    void addQuad(const SpriteQuad& quad, bool blended) {
+        if (blended != batchBlended || batch.triangleCount() >= kMaxBatchTriangles) {
             flush();
-            batchTexture = texture;
-            batchIsText = isText;
+            batchBlended = blended;
         }
         batch.add(quad);
     }
 
-    // Copies the glyph cells written since the last copy into the selected size's texture.
-    GLuint syncAtlas() {
-        const std::size_t index = text.fontIndex();
+    // Copies the glyph cells written since the last copy into the selected size's region, as
+    // white texels with the coverage as alpha.
+    void syncAtlas() {
         const AtlasImage& image = text.image();
-        if (atlasTextures[index] == 0) {
-            atlasTextures[index] = newTexture();
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, image.width(), image.height(), 0, GL_ALPHA,
-                         GL_UNSIGNED_BYTE, image.data());
-            text.takeWrittenCells();
-            return atlasTextures[index];
-        }
-        const std::vector<AtlasRect> cells = text.takeWrittenCells();
-        if (cells.empty()) return atlasTextures[index];
-        glBindTexture(GL_TEXTURE_2D, atlasTextures[index]);
-        for (const AtlasRect& cell : cells) {
+        const Region region = glyphRegion(text.fontIndex());
+        for (const AtlasRect& cell : text.takeWrittenCells()) {
             if (cell.width <= 0 || cell.height <= 0) continue;
             cellTexels.resize(static_cast<std::size_t>(cell.width) *
-                              static_cast<std::size_t>(cell.height));
+                              static_cast<std::size_t>(cell.height) * 4);
+            std::size_t at = 0;
             for (std::int32_t y = 0; y < cell.height; ++y) {
                 for (std::int32_t x = 0; x < cell.width; ++x) {
-                    cellTexels[static_cast<std::size_t>(y * cell.width + x)] =
-                        image.at(cell.x + x, cell.y + y);
+                    cellTexels[at++] = 255;
+                    cellTexels[at++] = 255;
+                    cellTexels[at++] = 255;
+                    cellTexels[at++] = image.at(cell.x + x, cell.y + y);
                 }
             }
-            glTexSubImage2D(GL_TEXTURE_2D, 0, cell.x, cell.y, cell.width, cell.height, GL_ALPHA,
-                            GL_UNSIGNED_BYTE, cellTexels.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, region.x + cell.x, region.y + cell.y, cell.width,
+                            cell.height, GL_RGBA, GL_UNSIGNED_BYTE, cellTexels.data());
         }
-        return atlasTextures[index];
+    }
+
+    // A place for an image in the bottom half, or none when it is full.
+    std::optional<Region> placeImage(std::int32_t width, std::int32_t height) {
+        if (nextImage.x + width > kAtlasSide) {
+            nextImage = {0, nextImage.y + rowHeight};
+            rowHeight = 0;
+        }
+        if (width > kAtlasSide || nextImage.y + height > kAtlasSide) return std::nullopt;
+        const Region place = nextImage;
+        nextImage.x += width;
+        rowHeight = std::max(rowHeight, height);
+        return place;
     }
 };
 
@@ -256,9 +283,10 @@ void WebGlDevice::selectFont(std::int32_t size) { state_->text.selectFont(size);
 void WebGlDevice::drawSprite(std::int32_t x, std::int32_t y, const SourceRect& source,
                              const Texture* texture, std::uint32_t colour) {
     const auto* loaded = dynamic_cast<const WebTexture*>(texture);
-    if (!loaded || loaded->id() == 0 || !ready()) return;
-    state_->addQuad(loaded->id(),
-                    spriteQuad(x, y, source, loaded->width(), loaded->height(), colour), false);
+    if (!loaded || !loaded->loaded() || !ready()) return;
+    constexpr auto side = static_cast<float>(kAtlasSide);
+    state_->addQuad(spriteQuad(x, y, shifted(source, loaded->place()), side, side, colour),
+                    state_->blending);
 }
 
 void WebGlDevice::drawText(std::int32_t x, std::int32_t y, const char* text, std::uint32_t colour) {
@@ -266,11 +294,13 @@ void WebGlDevice::drawText(std::int32_t x, std::int32_t y, const char* text, std
     if (!text || !ready()) return;
     s.glyphQuads.clear();
     s.text.layout(std::string_view(text), x, y, s.glyphQuads, [&s] { s.flush(); });
-    const GLuint atlas = s.syncAtlas();
-    const auto width = static_cast<float>(s.text.image().width());
-    const auto height = static_cast<float>(s.text.image().height());
-    for (const GlyphQuad& glyph : s.glyphQuads) {
-        s.addQuad(atlas, glyphSpriteQuad(glyph, width, height, colour), true);
+    s.syncAtlas();
+    const Region region = glyphRegion(s.text.fontIndex());
+    constexpr auto side = static_cast<float>(kAtlasSide);
+    for (GlyphQuad glyph : s.glyphQuads) {
+        glyph.source.x += region.x;
+        glyph.source.y += region.y;
+        s.addQuad(glyphSpriteQuad(glyph, side, side, colour), true);
     }
 }
 
@@ -280,7 +310,7 @@ void WebGlDevice::present() {
 }
 
 std::unique_ptr<Texture> WebGlDevice::load(const char* path, std::int32_t /*filter*/) {
-    const auto failed = [] { return std::make_unique<WebTexture>(0, 1, 1); };
+    const auto failed = [] { return std::make_unique<WebTexture>(); };
     if (!path || !ready()) return failed();
     std::string file(path);
     std::replace(file.begin(), file.end(), '\\', '/');
@@ -298,11 +328,12 @@ std::unique_ptr<Texture> WebGlDevice::load(const char* path, std::int32_t /*filt
         rgba[i * 4 + 2] = static_cast<std::uint8_t>(p);
         rgba[i * 4 + 3] = static_cast<std::uint8_t>(p >> 24);
     }
-    state_->flush();
-    const GLuint id = newTexture();
     const auto width = static_cast<GLsizei>(image->width);
     const auto height = static_cast<GLsizei>(image->height);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rgba.data());
-    return std::make_unique<WebTexture>(id, width, height);
+    const std::optional<Region> place = state_->placeImage(width, height);
+    if (!place) return failed();
+    state_->flush();
+    glTexSubImage2D(GL_TEXTURE_2D, 0, place->x, place->y, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    rgba.data());
+    return std::make_unique<WebTexture>(*place);
 }

@@ -2,7 +2,8 @@
 // coordinates as the Windows build, without its half-pixel shift, which WebGL does not need:
 // its pixel centres already lie on texel centres), nearest sampling, blending off until the
 // render states are applied and then source alpha over the picture, text always blended by
-// its coverage from atlases filled from the baked glyphs. The canvas keeps its picture
+// its coverage from atlases filled from the baked glyphs. Images and glyph atlases share one
+// texture, so a run of quads with the same blending is one draw call. The canvas keeps its picture
 // between frames, as the Windows device's copied back buffer does, since the title is drawn
 // only once. It also loads textures from the page's file system.
 #pragma once

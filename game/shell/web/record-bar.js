@@ -20,6 +20,8 @@
   if (watchMode) document.body.classList.add("watching");
   const fail = page.fail;
   page.fail = function (text) {
+    if (watchMode && !navigator.onLine)
+      text = "オフラインです。再生を見るにはネットワークが必要です (offline: watching a replay needs the network). " + text;
     fail.call(page, text);
     if (watchMode) $("watch-back").hidden = false;
   };
@@ -77,6 +79,11 @@
   form.addEventListener("submit", function (event) {
     event.preventDefault();
     if (replay === null) return;
+    // The record stays stored: it can be sent once the network is back.
+    if (!navigator.onLine) {
+      showAnswer(["オフラインです。ネットワークにつながってから送信してください (offline: send it when online)"], false);
+      return;
+    }
     const query = "?v2=" + encodeURIComponent($("send-name").value) +
         "&v5=" + encodeURIComponent($("send-comment").value) + "&format=json";
     const button = form.querySelector("button[type=submit]");

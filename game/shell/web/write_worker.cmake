@@ -1,0 +1,23 @@
+# cmake -DINPUT=site-worker.js -DOUTPUT=FILE -DSITE=DIR -DFILES=a,b,... -P write_worker.cmake:
+# the service worker with the site's files listed ("index.html" as the page's own address,
+# "./") and a build name made of their contents, so that any change to any file is a new build.
+string(REPLACE "," ";" FILES "${FILES}")
+set(listed "")
+set(contents "")
+foreach(file ${FILES})
+    file(SHA256 ${SITE}/${file} digest)
+    string(APPEND contents "${file} ${digest}\n")
+    if(file STREQUAL "index.html")
+        set(file "./")
+    endif()
+    if(listed)
+        string(APPEND listed ", ")
+    endif()
+    string(APPEND listed "\"${file}\"")
+endforeach()
+string(SHA256 build "${contents}")
+string(SUBSTRING "${build}" 0 16 build)
+file(READ ${INPUT} worker)
+string(REPLACE "@SITE_BUILD@" "${build}" worker "${worker}")
+string(REPLACE "@SITE_FILES@" "${listed}" worker "${worker}")
+file(WRITE ${OUTPUT} "${worker}")
