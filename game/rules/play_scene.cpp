@@ -55,9 +55,10 @@ void Game::playFrame() {
 
     player.update(services_.input, services_.sound);
 
-    // The objects move, come back and meet the player in three passes, each touching an
-    // object once; they draw from the generator in the order of the rules: bells fading out,
-    // then blocks that left the field, then bells that left it. Blocks never fade.
+    // Three passes: the bells move, the blocks move, come back and meet the player, then the
+    // bells come back and are taken. The generator is drawn in the order of the rules: bells
+    // done fading, then blocks that left the field, then bells that left it. Blocks move
+    // without the fading step: only a taken bell ever fades.
     for (WorldObject& bell : bells) {
         bell.animate();
         bell.move(random);
