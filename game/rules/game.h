@@ -72,6 +72,7 @@ public:
 
 private:
     bool jumpHeld();
+    bool moveAndMeetBlocks();
     void drawWorld();
     void drawStatusLine();
 
