@@ -127,7 +127,7 @@ private:
     }
 
     QuietServices quiet_;
-    Game game_{quiet_.services, ""};
+    Game game_{quiet_.services};
     HumanLikeInput input_;
     scorefile::Replay replay_;
 };
