@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game.h"
+#include "no_score_store.h"
 
 namespace {
 
@@ -42,14 +43,15 @@ public:
     std::int32_t waitNextFrame(std::int32_t) override { return 0; }
     void restart() override {}
 
-    Services services{*this, *this, *this, *this, *this, *this};
+    NoScoreStore scores;
+    Services services{*this, *this, *this, *this, *this, *this, scores};
 };
 
 // A game in play whose player never leaves: the scene is put back to play every frame, so the
 // benchmark measures the whole play frame (rules and drawing calls) over and over.
 void runPlayFrames(benchmark::State& state, std::size_t blocks, std::size_t bells) {
     NullServices null;
-    Game game(null.services, "bench-score.dat");
+    Game game(null.services);
     game.loadResources();
     game.scene = Scene::StartOfPlay;
     game.step();

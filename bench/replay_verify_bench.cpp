@@ -192,7 +192,7 @@ private:
     }
 
     QuietServices quiet_;
-    Game game_{quiet_.services, ""};
+    Game game_{quiet_.services};
     HumanLikeInput input_;
     scorefile::Replay replay_;
     std::uint32_t played_ = 0;

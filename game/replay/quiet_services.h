@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "no_score_store.h"
 #include "services.h"
 
 class QuietServices final : public GraphicsService,
@@ -37,7 +38,8 @@ public:
     std::int32_t waitNextFrame(std::int32_t) override { return 0; }
     void restart() override {}
 
-    Services services{*this, *this, *this, *this, *this, *this};
+    NoScoreStore scores;
+    Services services{*this, *this, *this, *this, *this, *this, scores};
 
 private:
     std::uint32_t held_ = 0;

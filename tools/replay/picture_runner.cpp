@@ -8,11 +8,11 @@
 std::vector<std::uint32_t> renderFrame(const ReplayScript& script, std::uint64_t frame,
                                        const std::string& dataRoot, const BakedGlyphs* glyphs,
                                        const std::string& scoreFilePath) {
-    RecordingServices recording;
+    RecordingServices recording(scoreFilePath);
     ReferenceRenderer renderer(dataRoot, glyphs);
-    Services services{renderer,        renderer,        recording.input,
-                      recording.sound, recording.music, recording.pacer};
-    Game game(services, scoreFilePath);
+    Services services{renderer,        renderer,        recording.input, recording.sound,
+                      recording.music, recording.pacer, recording.scores};
+    Game game(services);
     game.random.seed(script.seed);
     game.loadResources();
 

@@ -1,6 +1,7 @@
-// Doubles of the six game services that log every call, one line per call, in the format the
+// Doubles of the game services that log every call, one line per call, in the format the
 // replay runner prints and the golden traces hold. Input answers come from a button mask set
-// for each step.
+// for each step. The record is kept in score.dat and score.rep as the Windows game keeps it,
+// unlogged.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "file_layer.h"
+#include "file_score_store.h"
+#include "score_file.h"
 #include "services.h"
 
 // Collects the call lines of one or more steps.
@@ -104,8 +108,13 @@ private:
     CallLog& log_;
 };
 
-// All six doubles over one log, with the Services view the rules take.
+// All the doubles over one log, with the Services view the rules take; score.dat at
+// `scoreFilePath`, score.rep beside it written through `files`.
 struct RecordingServices {
+    explicit RecordingServices(std::string scoreFilePath = scorefile::kFileName,
+                               scorefile::FileLayer& files = scorefile::systemFileLayer())
+        : scores(std::move(scoreFilePath), files) {}
+
     CallLog log;
     RecordingGraphics graphics{log};
     RecordingTextureLoader textures{log};
@@ -113,5 +122,6 @@ struct RecordingServices {
     RecordingSound sound{log};
     RecordingMusic music{log};
     RecordingPacer pacer{log};
-    Services services{graphics, textures, input, sound, music, pacer};
+    FileScoreStore scores;
+    Services services{graphics, textures, input, sound, music, pacer, scores};
 };

@@ -41,8 +41,8 @@ std::string formatObjectLines(const Game& game) {
 
 std::optional<scorefile::Replay> runReplay(const ReplayScript& script, bool withCalls,
                                            const std::string& scoreFilePath, std::ostream& out) {
-    RecordingServices recording;
-    RecordedGame recorded(recording.services, scoreFilePath);
+    RecordingServices recording(scoreFilePath);
+    RecordedGame recorded(recording.services);
     Game& game = recorded.game();
     game.random.seed(script.seed);
     std::optional<scorefile::Replay> firstGame;

@@ -1,6 +1,6 @@
 // The game in a browser page: the WebGL device on the page's canvas, the browser's keys,
 // touch areas and first gamepad, effects and music mixed in software and played through
-// Web Audio, and the best record with the replay of its game in local storage.
+// Web Audio, and the best record with the replays of its games in local storage.
 // The browser calls us once per display frame; the fixed-step clock decides how many steps
 // of the rules that frame runs, so the game runs at 60 steps a second on any display.
 //
@@ -26,6 +26,7 @@
 #include "game.h"
 #include "input_device.h"
 #include "midi_library.h"
+#include "no_score_store.h"
 #include "mixer_music_output.h"
 #include "music_files.h"
 #include "music_player.h"
@@ -47,7 +48,6 @@
 
 namespace {
 
-constexpr const char* kScorePath = "score.dat";
 constexpr const char* kGlyphsPath = "glyphs.bin";
 
 std::vector<std::uint8_t> readFile(const char* path) {
@@ -74,6 +74,8 @@ struct Page {
     std::unique_ptr<midi::MidiLibrary> musicLibrary;
     std::unique_ptr<MusicPlayer> music;
     BrowserPacer pacer;
+    LocalStorageScoreStore scores;
+    NoScoreStore noScores;  // a watched game neither reads nor writes the visitor's record
     std::unique_ptr<Services> services;
     // A game played here is recorded; a watched one is played back from its replay.
     std::unique_ptr<RecordedGame> recorded;
@@ -103,21 +105,11 @@ EM_JS(void, reportStarted, (), {
 
 // clang-format on
 
-void offerBestReplay() { replay_page::offerReplay(score_storage::bestReplay(kScorePath)); }
-
+// The score store offers the page's bar each replay it keeps.
 void runStep(Page& p) {
     if (p.scripted) p.scripted->advance();
-    const Scene before = p.game->scene;
     p.recorded->step();
     ++p.steps;
-    // Leaving the game-over screen is when the rules write score.dat, and the recorder then
-    // score.rep when the game set a new best.
-    if (before == Scene::GameOver && p.game->scene != Scene::GameOver) {
-        const auto kept = p.recorded->recorder().lastKeep();
-        const bool replayChanged = kept && *kept != scorefile::KeepResult::NotBest;
-        score_storage::keep(kScorePath, replayChanged);
-        if (replayChanged) offerBestReplay();
-    }
 }
 
 void runWatchSteps(Page& p, std::int32_t due) {
@@ -198,16 +190,16 @@ EMSCRIPTEN_KEEPALIVE void web_watch_replay(const unsigned char* bytes, int size)
     if (p.playback) return;
     const std::string_view file(reinterpret_cast<const char*>(bytes),
                                 static_cast<std::size_t>(size));
-    scorefile::ReplayReadResult read = scorefile::decodeReplay(file, kRulesVersion);
-    if (!read.replay) {
+    scorefile::ReplayFileReadResult read = scorefile::decodeReplayFile(file, kRulesVersion);
+    if (read.games.empty()) {
         web_watch_failed(read.reason.c_str());
         return;
     }
-    p.playback = std::make_unique<ReplayPlayback>(std::move(*read.replay));
-    p.services = std::make_unique<Services>(
-        Services{*p.graphics, *p.graphics, p.playback->input(), *p.sound, *p.music, p.pacer});
-    // No score file: a watched game neither reads nor writes the visitor's record.
-    p.watched = std::make_unique<Game>(*p.services, "");
+    // Of a record proven by two games, the game of its best score is shown.
+    p.playback = std::make_unique<ReplayPlayback>(std::move(read.games.front()));
+    p.services = std::make_unique<Services>(Services{*p.graphics, *p.graphics, p.playback->input(),
+                                                     *p.sound, *p.music, p.pacer, p.noScores});
+    p.watched = std::make_unique<Game>(*p.services);
     p.game = p.watched.get();
     p.game->loadResources();
     p.playback->begin(*p.game);
@@ -275,17 +267,16 @@ int main() {
         return 0;
     }
     p.services = std::make_unique<Services>(
-        Services{*p.graphics, *p.graphics, *input, *p.sound, *p.music, p.pacer});
+        Services{*p.graphics, *p.graphics, *input, *p.sound, *p.music, p.pacer, p.scores});
 
-    score_storage::restore(kScorePath);
-    p.recorded = std::make_unique<RecordedGame>(*p.services, kScorePath);
+    p.recorded = std::make_unique<RecordedGame>(*p.services);
     p.game = &p.recorded->game();
     std::uint32_t seed = browser_page::calendarSeconds();
     if (p.options.script) seed = p.script.seed;
     if (p.options.seed) seed = *p.options.seed;
     p.game->random.seed(seed);
     p.game->loadResources();
-    offerBestReplay();
+    replay_page::offerReplay(p.scores.bestReplay());
     startLoop();
     return 0;
 }
