@@ -1,6 +1,7 @@
 // The six services through which the game rules reach the screen, the buttons, the
 // speakers, the music and the clock. The rules depend on nothing else of the platform: the
-// Windows programs, the replay runner and the tests each hand them their own realisations.
+// game's shell on each platform, the replay tools, the server's re-play and the tests each
+// hand them their own realisations.
 #pragma once
 
 #include <cstdint>

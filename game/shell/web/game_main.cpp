@@ -24,6 +24,8 @@
 #include "browser_page.h"
 #include "fixed_step_clock.h"
 #include "game.h"
+#include "held_buttons.h"
+#include "held_cursor.h"
 #include "input_device.h"
 #include "midi_library.h"
 #include "mixer_music_output.h"
@@ -33,17 +35,25 @@
 #include "recorded_game.h"
 #include "replay_page.h"
 #include "replay_playback.h"
-#include "replay_runner.h"
 #include "replay_script.h"
 #include "rules_version.h"
 #include "run_services.h"
 #include "score_storage.h"
 #include "software_mixer.h"
 #include "sound_bank.h"
+#include "state_line.h"
 #include "std_sound_file_source.h"
 #include "web_audio_stream.h"
 #include "web_input_platform.h"
 #include "webgl_device.h"
+
+// The page's side, in web_glue.js.
+extern "C" {
+// Shows a failure on the page in place of the game.
+void js_report_failure(const char* text);
+// Tells the page that the game runs.
+void js_report_started();
+}  // extern "C"
 
 namespace {
 
@@ -62,10 +72,12 @@ struct Page {
     std::unique_ptr<WebGlDevice> graphics;
     std::unique_ptr<WebInputPlatform> inputPlatform;
     std::unique_ptr<InputDevice> keyboard;
-    std::unique_ptr<ScriptInput> scripted;
+    // A script's buttons, step by step, in place of the keyboard; nothing after its end.
+    std::optional<ScriptCursor> scriptSteps;
+    HeldButtons scripted;
     // Sound: the page's audio stream, the mixer at its rate, and the sound bank and the
     // music over the mixer, each declared after what it uses, so that it is released first.
-    std::unique_ptr<WebAudioStream> audio;
+    std::unique_ptr<PcmStream> audio;
     std::unique_ptr<SoftwareMixer> mixer;
     StdSoundFileSource soundFiles;
     std::unique_ptr<SoundBank> sound;
@@ -90,23 +102,10 @@ struct Page {
 
 Page* page = nullptr;
 
-// clang-format off
-// Shows a failure on the page in place of the game.
-EM_JS(void, reportFailure, (const char* text), {
-    if (window.gamePage) window.gamePage.fail(UTF8ToString(text));
-});
-
-// Tells the page that the game runs.
-EM_JS(void, reportStarted, (), {
-    if (window.gamePage) window.gamePage.started();
-});
-
-// clang-format on
-
 void offerBestReplay() { replay_page::offerReplay(score_storage::bestReplay(kScorePath)); }
 
 void runStep(Page& p) {
-    if (p.scripted) p.scripted->advance();
+    if (p.scriptSteps) p.scripted.setHeld(p.scriptSteps->next());
     const Scene before = p.game->scene;
     p.recorded->step();
     ++p.steps;
@@ -169,14 +168,14 @@ void startAudio(Page& p) {
 void startLoop() {
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
     emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
-    reportStarted();
+    js_report_started();
 }
 
 }  // namespace
 
 extern "C" {
 
-// The replay runner's state line of the game now, for tests and for looking at a run.
+// The game's state line now, as the replay runner prints it, for tests and for looking at a run.
 EMSCRIPTEN_KEEPALIVE const char* web_state_line() {
     if (!page || !page->game) return "";
     page->stateLine = formatStateLine(page->steps, *page->game);
@@ -189,7 +188,7 @@ EMSCRIPTEN_KEEPALIVE int web_stopped() { return page && page->stopped ? 1 : 0; }
 
 // A watched replay that could not be fetched or read: the page says why in place of the game.
 EMSCRIPTEN_KEEPALIVE void web_watch_failed(const char* reason) {
-    reportFailure((std::string("This replay cannot be played: ") + reason).c_str());
+    js_report_failure((std::string("This replay cannot be played: ") + reason).c_str());
 }
 
 // The fetched replay of a watched entry: read, then played back from its start of play.
@@ -241,18 +240,18 @@ int main() {
         if (const auto error = parseReplayScript(text, p.script)) {
             const std::string message =
                 "script line " + std::to_string(error->line) + ": " + error->message;
-            reportFailure(message.c_str());
+            js_report_failure(message.c_str());
             return 1;
         }
     }
     p.glyphs = BakedGlyphs::parse(readFile(kGlyphsPath));
     if (!p.glyphs) {
-        reportFailure("The glyph file could not be read.");
+        js_report_failure("The glyph file could not be read.");
         return 1;
     }
     p.graphics = std::make_unique<WebGlDevice>("#canvas", *p.glyphs);
     if (!p.graphics->ready()) {
-        reportFailure("This browser gave the page no WebGL.");
+        js_report_failure("This browser gave the page no WebGL.");
         return 1;
     }
 
@@ -265,8 +264,8 @@ int main() {
     p.keyboard->initialize(nullptr);
     InputService* input = p.keyboard.get();
     if (p.options.script) {
-        p.scripted = std::make_unique<ScriptInput>(p.script);
-        input = p.scripted.get();
+        p.scriptSteps.emplace(p.script.steps);
+        input = &p.scripted;
     }
     startAudio(p);
     if (p.options.watch) {
