@@ -6,12 +6,12 @@
 extern "C" {
 // Prepares the stream at `rate`; answers that rate, or 0 without Web Audio. The context
 // itself is made at the visitor's first key press, click or touch.
-int js_open_audio_stream(int exposeForTests, int rate);
+int openAudioStream(int exposeForTests, int rate);
 // Frames to render now: enough to keep ~100 ms queued while playing; otherwise the frames
 // of the time passed since the last call (at most a second), which are then dropped.
-int js_audio_frames_wanted();
+int audioFramesWanted();
 // Queues `frames` stereo frames at `samples` for playing, or drops them while not playing.
-void js_send_audio(const std::int16_t* samples, int frames);
+void sendAudio(const std::int16_t* samples, int frames);
 }  // extern "C"
 
 namespace {
@@ -22,16 +22,16 @@ constexpr std::uint32_t kBlockFrames = 2048;
 
 WebAudioStream::WebAudioStream(bool exposeForTests)
     : sampleRate_(static_cast<std::uint32_t>(
-          js_open_audio_stream(exposeForTests ? 1 : 0, static_cast<int>(kStreamRate)))),
+          openAudioStream(exposeForTests ? 1 : 0, static_cast<int>(kStreamRate)))),
       block_(2 * kBlockFrames) {}
 
 void WebAudioStream::pump(SoftwareMixer& mixer) {
     if (sampleRate_ == 0) return;
-    auto wanted = static_cast<std::uint32_t>(std::max(0, js_audio_frames_wanted()));
+    auto wanted = static_cast<std::uint32_t>(std::max(0, audioFramesWanted()));
     while (wanted > 0) {
         const std::uint32_t frames = std::min(wanted, kBlockFrames);
         mixer.render(block_.data(), frames);
-        js_send_audio(block_.data(), static_cast<int>(frames));
+        sendAudio(block_.data(), static_cast<int>(frames));
         wanted -= frames;
     }
 }

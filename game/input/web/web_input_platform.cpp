@@ -13,7 +13,7 @@
 // The page's side, in web_glue.js.
 extern "C" {
 // Whether the visitor is typing into a field of the page (the form that sends a record).
-int js_typing_in_field();
+int typingInField();
 }  // extern "C"
 
 namespace {
@@ -24,7 +24,7 @@ EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void* user) {
     if (key == 0) return EM_FALSE;  // not ours: the page keeps the key's usual meaning
     // Keys typed into a field are the field's, not the game's (a key already held still
     // comes up, so that no button stays pressed).
-    if (eventType == EMSCRIPTEN_EVENT_KEYDOWN && js_typing_in_field()) return EM_FALSE;
+    if (eventType == EMSCRIPTEN_EVENT_KEYDOWN && typingInField()) return EM_FALSE;
     if (eventType == EMSCRIPTEN_EVENT_KEYDOWN) {
         platform->keys().press(key);
     } else {

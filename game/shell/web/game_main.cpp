@@ -50,9 +50,9 @@
 // The page's side, in web_glue.js.
 extern "C" {
 // Shows a failure on the page in place of the game.
-void js_report_failure(const char* text);
+void reportFailure(const char* text);
 // Tells the page that the game runs.
-void js_report_started();
+void reportStarted();
 }  // extern "C"
 
 namespace {
@@ -168,7 +168,7 @@ void startAudio(Page& p) {
 void startLoop() {
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
     emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
-    js_report_started();
+    reportStarted();
 }
 
 }  // namespace
@@ -188,7 +188,7 @@ EMSCRIPTEN_KEEPALIVE int web_stopped() { return page && page->stopped ? 1 : 0; }
 
 // A watched replay that could not be fetched or read: the page says why in place of the game.
 EMSCRIPTEN_KEEPALIVE void web_watch_failed(const char* reason) {
-    js_report_failure((std::string("This replay cannot be played: ") + reason).c_str());
+    reportFailure((std::string("This replay cannot be played: ") + reason).c_str());
 }
 
 // The fetched replay of a watched entry: read, then played back from its start of play.
@@ -240,18 +240,18 @@ int main() {
         if (const auto error = parseReplayScript(text, p.script)) {
             const std::string message =
                 "script line " + std::to_string(error->line) + ": " + error->message;
-            js_report_failure(message.c_str());
+            reportFailure(message.c_str());
             return 1;
         }
     }
     p.glyphs = BakedGlyphs::parse(readFile(kGlyphsPath));
     if (!p.glyphs) {
-        js_report_failure("The glyph file could not be read.");
+        reportFailure("The glyph file could not be read.");
         return 1;
     }
     p.graphics = std::make_unique<WebGlDevice>("#canvas", *p.glyphs);
     if (!p.graphics->ready()) {
-        js_report_failure("This browser gave the page no WebGL.");
+        reportFailure("This browser gave the page no WebGL.");
         return 1;
     }
 

@@ -91,19 +91,19 @@ mergeInto(LibraryManager.library, {
     // ---- the page's game: failures and start (game_main.cpp)
 
     // Shows a failure on the page in place of the game.
-    js_report_failure: function (text) {
+    reportFailure: function (text) {
         if (window.gamePage) window.gamePage.fail(UTF8ToString(text));
     },
 
     // Tells the page that the game runs.
-    js_report_started: function () {
+    reportStarted: function () {
         if (window.gamePage) window.gamePage.started();
     },
 
     // ---- input (web_input_platform.cpp)
 
     // Whether the visitor is typing into a field of the page (the form that sends a record).
-    js_typing_in_field: function () {
+    typingInField: function () {
         const active = document.activeElement;
         return active && (active.tagName === "INPUT" || active.tagName === "TEXTAREA") ? 1 : 0;
     },
@@ -116,7 +116,7 @@ mergeInto(LibraryManager.library, {
     // a noticeable part of a second, which the page would spend before its first picture. It is
     // asked for the stream's own rate, so the mixer's rate is known from the start; the browser
     // converts it to the device's.
-    js_open_audio_stream: function (exposeForTests, rate) {
+    openAudioStream: function (exposeForTests, rate) {
         const Context = window.AudioContext || window.webkitAudioContext;
         if (!Context) return 0;
         const stream = { context: null, rate: rate, kind: "", ready: false, sent: 0, played: 0,
@@ -177,7 +177,7 @@ mergeInto(LibraryManager.library, {
 
     // Frames to render now: enough to keep ~100 ms queued while playing; otherwise the frames
     // of the time passed since the last call (at most a second), which are then dropped.
-    js_audio_frames_wanted: function () {
+    audioFramesWanted: function () {
         const stream = Module.audioStream;
         const now = performance.now();
         const elapsed = now - stream.last;
@@ -190,7 +190,7 @@ mergeInto(LibraryManager.library, {
     },
 
     // Queues `frames` stereo frames at `samples` for playing, or drops them while not playing.
-    js_send_audio: function (samples, frames) {
+    sendAudio: function (samples, frames) {
         const stream = Module.audioStream;
         if (!stream.ready || stream.context.state !== "running") return;
         const first = samples >> 1;
