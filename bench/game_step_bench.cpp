@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game.h"
+#include "held_buttons.h"
 #include "no_score_store.h"
 
 namespace {
@@ -13,7 +14,7 @@ class NullTexture final : public Texture {};
 
 class NullServices final : public GraphicsService,
                            public TextureLoader,
-                           public InputService,
+                           public HeldButtons,
                            public SoundService,
                            public MusicService,
                            public PacerService {
@@ -33,8 +34,6 @@ public:
     std::unique_ptr<Texture> load(const char*, std::int32_t) override {
         return std::make_unique<NullTexture>();
     }
-    void poll(std::int32_t) override {}
-    std::int32_t isPressed(std::int32_t, std::int32_t) override { return 0; }
     void beginFrame() override {}
     std::int32_t load(const char*) override { return 0; }
     void play(const char*) override {}

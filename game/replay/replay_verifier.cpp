@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game.h"
+#include "held_cursor.h"
 #include "quiet_services.h"
 #include "replay_play.h"
 #include "rules_version.h"
@@ -93,15 +94,11 @@ VerifyResult verifyReplay(const scorefile::Replay& replay) {
     game.step();
 
     std::uint32_t played = 0;
-    for (const scorefile::ButtonRun& run : replay.runs) {
-        quiet.setHeld(heldMaskOf(run.buttons));
-        for (std::uint32_t i = 0; i < run.frames; ++i) {
-            if (game.scene == Scene::GameOver) {
-                return refuse(overBeforeLastFrame(played, total));
-            }
-            game.step();
-            ++played;
-        }
+    for (ReplayCursor frames(replay.runs); !frames.ended();) {
+        quiet.setHeld(frames.next());
+        if (game.scene == Scene::GameOver) return refuse(overBeforeLastFrame(played, total));
+        game.step();
+        ++played;
     }
     if (game.scene != Scene::GameOver) {
         return refuse(inPlayAfterLastFrame(total));

@@ -1,7 +1,7 @@
 // The services through which the game rules reach the screen, the buttons, the speakers,
 // the music, the clock and the kept best record. The rules depend on nothing else of the
-// platform: the Windows game, the web page, the replay runner, the re-plays and the tests
-// each hand them their own realisations.
+// platform: the game's shell on each platform, the replay tools, the server's re-play and the
+// tests each hand them their own realisations.
 #pragma once
 
 #include <cstdint>

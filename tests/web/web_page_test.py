@@ -155,8 +155,8 @@ class Session:
     """A server of the site and a browser on it, ended in reverse order."""
 
     def __init__(self, server, site, flags=()):
-        import devtools
-        from site_server import SiteServer
+        from browserlab import devtools
+        from browserlab.site_server import SiteServer
         self.server = SiteServer(server, site)
         self.origin = self.server.origin
         self.site = site
@@ -1046,9 +1046,8 @@ def main():
     args = parse_arguments(__doc__.splitlines()[0], CASES)
     if args is None:
         return SKIP
-    sys.path.insert(0, HERE)
     try:
-        import devtools  # noqa: F401 - needs the websocket module
+        from browserlab import devtools  # noqa: F401 - needs the websocket module
     except ImportError as error:
         print(f"SKIP: {error}")
         return SKIP

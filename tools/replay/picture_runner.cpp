@@ -3,7 +3,7 @@
 #include "game.h"
 #include "recording_services.h"
 #include "reference_renderer.h"
-#include "script_cursor.h"
+#include "held_cursor.h"
 
 std::vector<std::uint32_t> renderFrame(const ReplayScript& script, std::uint64_t frame,
                                        const std::string& dataRoot, const BakedGlyphs* glyphs,
@@ -16,7 +16,7 @@ std::vector<std::uint32_t> renderFrame(const ReplayScript& script, std::uint64_t
     game.random.seed(script.seed);
     game.loadResources();
 
-    ScriptCursor cursor(script);
+    ScriptCursor cursor(script.steps);
     for (std::uint64_t done = 0; done < frame; ++done) {
         recording.input.setHeld(cursor.next());
         game.step();

@@ -11,6 +11,7 @@
 
 #include "file_layer.h"
 #include "file_score_store.h"
+#include "held_buttons.h"
 #include "score_file.h"
 #include "services.h"
 
@@ -63,17 +64,14 @@ private:
     CallLog& log_;
 };
 
-// Logical buttons held during the current step, as a bit mask (bit n = button n).
-class ScriptedInput final : public InputService {
+// The held-buttons input (setHeld before each step) that logs its polls.
+class ScriptedInput final : public HeldButtons {
 public:
     explicit ScriptedInput(CallLog& log) : log_(log) {}
-    void setHeld(std::uint32_t mask) { held_ = mask; }
     void poll(std::int32_t joystick) override;
-    std::int32_t isPressed(std::int32_t button, std::int32_t keySet) override;
 
 private:
     CallLog& log_;
-    std::uint32_t held_ = 0;
 };
 
 class RecordingSound final : public SoundService {

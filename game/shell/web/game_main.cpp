@@ -24,6 +24,8 @@
 #include "browser_page.h"
 #include "fixed_step_clock.h"
 #include "game.h"
+#include "held_buttons.h"
+#include "held_cursor.h"
 #include "input_device.h"
 #include "midi_library.h"
 #include "no_score_store.h"
@@ -34,17 +36,25 @@
 #include "recorded_game.h"
 #include "replay_page.h"
 #include "replay_playback.h"
-#include "replay_runner.h"
 #include "replay_script.h"
 #include "rules_version.h"
 #include "run_services.h"
 #include "score_storage.h"
 #include "software_mixer.h"
 #include "sound_bank.h"
+#include "state_line.h"
 #include "std_sound_file_source.h"
 #include "web_audio_stream.h"
 #include "web_input_platform.h"
 #include "webgl_device.h"
+
+// The page's side, in web_glue.js.
+extern "C" {
+// Shows a failure on the page in place of the game.
+void reportFailure(const char* text);
+// Tells the page that the game runs.
+void reportStarted();
+}  // extern "C"
 
 namespace {
 
@@ -62,10 +72,12 @@ struct Page {
     std::unique_ptr<WebGlDevice> graphics;
     std::unique_ptr<WebInputPlatform> inputPlatform;
     std::unique_ptr<InputDevice> keyboard;
-    std::unique_ptr<ScriptInput> scripted;
+    // A script's buttons, step by step, in place of the keyboard; nothing after its end.
+    std::optional<ScriptCursor> scriptSteps;
+    HeldButtons scripted;
     // Sound: the page's audio stream, the mixer at its rate, and the sound bank and the
     // music over the mixer, each declared after what it uses, so that it is released first.
-    std::unique_ptr<WebAudioStream> audio;
+    std::unique_ptr<PcmStream> audio;
     std::unique_ptr<SoftwareMixer> mixer;
     StdSoundFileSource soundFiles;
     std::unique_ptr<SoundBank> sound;
@@ -92,22 +104,9 @@ struct Page {
 
 Page* page = nullptr;
 
-// clang-format off
-// Shows a failure on the page in place of the game.
-EM_JS(void, reportFailure, (const char* text), {
-    if (window.gamePage) window.gamePage.fail(UTF8ToString(text));
-});
-
-// Tells the page that the game runs.
-EM_JS(void, reportStarted, (), {
-    if (window.gamePage) window.gamePage.started();
-});
-
-// clang-format on
-
 // The score store offers the page's bar each replay it keeps.
 void runStep(Page& p) {
-    if (p.scripted) p.scripted->advance();
+    if (p.scriptSteps) p.scripted.setHeld(p.scriptSteps->next());
     p.recorded->step();
     ++p.steps;
 }
@@ -168,7 +167,7 @@ void startLoop() {
 
 extern "C" {
 
-// The replay runner's state line of the game now, for tests and for looking at a run.
+// The game's state line now, as the replay runner prints it, for tests and for looking at a run.
 EMSCRIPTEN_KEEPALIVE const char* web_state_line() {
     if (!page || !page->game) return "";
     page->stateLine = formatStateLine(page->steps, *page->game);
@@ -257,8 +256,8 @@ int main() {
     p.keyboard->initialize(nullptr);
     InputService* input = p.keyboard.get();
     if (p.options.script) {
-        p.scripted = std::make_unique<ScriptInput>(p.script);
-        input = p.scripted.get();
+        p.scriptSteps.emplace(p.script.steps);
+        input = &p.scripted;
     }
     startAudio(p);
     if (p.options.watch) {
