@@ -210,7 +210,7 @@ std::optional<BenchGame> keptGame(const std::string& path) {
     const scorefile::ReplayReadResult read = scorefile::decodeReplay(bytes, kRulesVersion);
     if (!read.replay || !verifyReplay(*read.replay).outcome) return std::nullopt;
     QuietServices quiet;
-    Game game(quiet.services, "");
+    Game game(quiet.services);
     game.drawsPlay = false;
     enterReplayStart(game, read.replay->start);
     game.step();

@@ -28,7 +28,9 @@ bool within(std::int32_t a, std::int32_t b, std::int32_t reach) {
 
 // Closer than `reach` on both axes, again without a branch.
 bool near(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t reach) {
-    return within(ax, bx, reach) & within(ay, by, reach);
+    const bool alongX = within(ax, bx, reach);
+    const bool alongY = within(ay, by, reach);
+    return alongX & alongY;
 }
 
 }  // namespace
@@ -68,8 +70,8 @@ void Game::playFrame() {
     const std::int32_t py = player.y;
     for (WorldObject& bell : bells) {
         if (bell.leftField()) respawn(bell, ObjectKind::Bell, random);
-        const bool takes = (bell.kind == ObjectKind::Bell) & (bell.collected == 0) &
-                           near(px, py, bell.x, bell.y, kBellReach);
+        const bool reached = near(px, py, bell.x, bell.y, kBellReach);
+        const bool takes = (bell.kind == ObjectKind::Bell) & (bell.collected == 0) & reached;
         if (!takes) continue;
         services_.sound.play(data_files::kBellSound);
         ++player.chain;
