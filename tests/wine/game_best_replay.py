@@ -58,16 +58,6 @@ def play_game(session: harness.WineSession, window: str, walk, score_dat: Path) 
     return harness.poll(ended, 90, "the game-over screen", interval=0.2) == "shown"
 
 
-def score_dat_record(score_check: Path, score_dat: Path) -> tuple[int, int, int]:
-    checked = subprocess.run([str(score_check), str(score_dat)], stdout=subprocess.PIPE,
-                             check=False, timeout=60)
-    if checked.returncode != 0:
-        raise harness.HarnessError(f"the score-file code rejects score.dat: "
-                                   f"{score_dat.read_bytes()!r}")
-    high, low, chain = (int(value) for value in checked.stdout.split())
-    return high, low, chain
-
-
 def replayed_record(game_sim: Path, score_rep: Path) -> tuple[int, int, int]:
     """The record that game-sim reaches by re-playing score.rep: score as high and low parts
     (six and nine digits), and chain."""
@@ -111,7 +101,7 @@ def main() -> int:
                                                "game-over screen")
                 session.key("z", hold=0.1)
             harness.poll(lambda: file_stamp(score_dat) != before, 15, "score.dat written")
-            record = score_dat_record(score_check, score_dat)
+            record = game.score_file_record(score_check, score_dat)
             print(f"game {number}: score.dat holds {record[0]:06d}{record[1]:09d} "
                   f"chain {record[2]}")
             # The title again, with the record: the next game starts from there.

@@ -42,6 +42,17 @@ def native_tool(variable: str, relative: str) -> Path:
     return path
 
 
+def score_file_record(score_check: Path, score_dat: Path) -> tuple[int, int, int]:
+    """The record that the score-file code (the native score-check) reads from score.dat:
+    score as high and low parts (six and nine digits), and chain."""
+    checked = subprocess.run([str(score_check), str(score_dat)], stdout=subprocess.PIPE,
+                             check=False, timeout=60)
+    if checked.returncode != 0:
+        raise HarnessError(f"the score-file code rejects score.dat: {score_dat.read_bytes()!r}")
+    high, low, chain = (int(value) for value in checked.stdout.split())
+    return high, low, chain
+
+
 def make_game_folder(session: WineSession, name: str, config: Optional[str],
                      missing: tuple[str, ...] = ()) -> Path:
     """A folder to run the game in: the repository's data files (less the `missing` ones, named

@@ -4,7 +4,7 @@
 
 #include "pacer_platform.h"
 
-class Win32PacerPlatform final : public PacerPlatform {
+class Win32PacerPlatform : public PacerPlatform {
 public:
     std::uint32_t nowMilliseconds() override;
     std::uint32_t calendarSeconds() override;
