@@ -10,6 +10,8 @@
 //   group's share `maxConnectionsPerAddress` (an IPv4 address, an IPv6 /64; trusted proxies
 //   have none), and past maxConnections - keptFreeConnections from groups that already
 //   hold one;
+// - an answer the client does not take at once is sent on by the loop as the client reads,
+//   within `requestDeadline`, so a client that does not read holds no worker;
 // - a body is read only when the request's route accepts one (see BodyLimit), never
 //   compressed, and never more than the route's limit; otherwise 405, 411, 413 or 415 and
 //   the connection is closed without reading the body.
@@ -93,6 +95,8 @@ private:
     void close(int fd);
     void work();
     void answer(Connection& connection);
+    void writeTo(Connection& connection);
+    void watchWritable(int fd);
     void watch(int fd, bool added);
     Connection* find(int fd);
     std::size_t openConnections() const;

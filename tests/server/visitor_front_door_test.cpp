@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -105,6 +108,38 @@ TEST(VisitorFairness, ABurstOfReplaysFromManyAddressesLeavesPagesAnswered) {
         stored += status == 200;
     }
     EXPECT_GT(stored, 0);
+}
+
+TEST(VisitorFairness, ClientsThatDoNotReadALargeFileHoldNoWorker) {
+    FreshDatabase database{Backend::Sqlite};
+    const std::filesystem::path site = database.dir().path() / "site";
+    std::filesystem::create_directories(site);
+    // Larger than loopback's socket buffers; a picture, sent as it is.
+    std::string large(32u << 20, '\0');
+    std::mt19937 random(7);
+    for (char& byte : large) byte = static_cast<char>(random());
+    std::ofstream(site / "large.png", std::ios::binary) << large;
+    RankingService service(FrontDoor::Embedded, database.location(), 0,
+                           database.dir().path().string(),
+                           {"--web-root", site.string(), "--threads", "2"});
+    const std::string fileHead = "GET /play/large.png HTTP/1.1\r\nHost: x\r\n\r\n";
+    // Four clients ask for the file and read nothing, more than there are workers.
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 4; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(service.port(), "127.0.0.70"));
+        idle.back()->send(fileHead);
+    }
+    std::this_thread::sleep_for(200ms);
+    // A page is answered well within the 10 s send deadline the idle clients would otherwise
+    // hold the workers for, and a reading client gets the whole file.
+    RawConnection page(service.port(), "127.0.0.71");
+    page.send(getHead(kScript) + "\r\n");
+    EXPECT_EQ(statusOf(page.readResponse(5s)), 200);
+    RawConnection reader(service.port(), "127.0.0.72");
+    reader.send(fileHead);
+    const std::string answer = reader.readResponse(30s);
+    ASSERT_EQ(statusOf(answer), 200);
+    EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), large);
 }
 
 class VisitorFrontDoorTest : public testing::TestWithParam<FrontDoor> {
