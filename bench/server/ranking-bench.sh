@@ -2,10 +2,13 @@
 # Submissions per second and ranking pages per second of ranking-server, on SQLite and on
 # PostgreSQL, with wrk. Run from the repository after building the native preset (and the
 # replay-bench target for the verified mode):
-#   bash bench/server/ranking-bench.sh [SECONDS] [CONNECTIONS] [all|verified]
+#   bash bench/server/ranking-bench.sh [SECONDS] [CONNECTIONS] [all|verified|replays]
 # "verified" measures only verified submissions on SQLite: each request POSTs the replay of a
 # 5,000-frame game (written by replay-bench's bot), which the server re-plays and stores.
-# The rate limit is switched off (--rate-limit 0): every request comes from one address.
+# "replays" measures ranking pages and name pages per second on SQLite, alone and while other
+# clients keep the re-play budget full with replays of about 20,000 frames.
+# The rate limit and the re-play frame charge are switched off (--rate-limit 0,
+# --replay-frames-per-minute 0): every request comes from one address.
 # On SQLite the ranking page is also measured with 64 slow clients connected (each sending
 # one byte of a request head every 2 s, reconnecting when the server cuts it off).
 # PostgreSQL runs as a private cluster on a Unix socket (as user nobody when run as root),
@@ -30,7 +33,8 @@ python3 "$here/submission_paths.py" 200000 5000 > "$work/paths.txt"
 
 # Starts ranking-server with the given store arguments; sets $url.
 start_server() {
-    "$server" --port 0 --rate-limit 0 --threads 16 "$@" > "$work/server.log" 2>&1 &
+    "$server" --port 0 --rate-limit 0 --replay-frames-per-minute 0 --threads 16 "$@" \
+        > "$work/server.log" 2>&1 &
     server_pid=$!
     pids+=("$server_pid")
     until grep -q listening "$work/server.log"; do
@@ -42,10 +46,12 @@ start_server() {
 
 # CPU time (user + system, in clock ticks) the server and its database have used so far.
 cpu_ticks() {
-    local total=0 pid
+    local total=0 pid ticks
     for pid in "$server_pid" $(pgrep -u nobody -x postgres || true); do
         [ -r "/proc/$pid/stat" ] || continue
-        total=$((total + $(awk '{print $14 + $15}' "/proc/$pid/stat")))
+        # A process may end between the test and the read (other PostgreSQL servers).
+        ticks=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || true)
+        total=$((total + ${ticks:-0}))
     done
     echo "$total"
 }
@@ -79,9 +85,31 @@ stop_server() {
 if [ "$mode" = verified ]; then
     "$replay_bench" --write-replay 5000 "$work/game.rep"
     echo "replay: $(stat -c %s "$work/game.rep") bytes"
-    start_server --db "$work/ranking.sqlite"
+    # Every connection gets a re-play turn: this measures re-plays, not the budget's refusals.
+    start_server --db "$work/ranking.sqlite" --replays-at-once "$connections"
     run "sqlite: verified submissions (5,000-frame replays)" \
         -s "$here/verified_submissions.lua" "${url%%/ranking*}" -- "$work/game.rep"
+    stop_server
+    exit 0
+fi
+
+if [ "$mode" = replays ]; then
+    "$replay_bench" --write-replay 20000 "$work/long.rep"
+    start_server --db "$work/ranking.sqlite"
+    base=${url%%/ranking*}
+    run "sqlite: ranking page, no re-plays" "$url"
+    run "sqlite: name page, no re-plays" "$url?name=bench1"
+    # Re-plays from 8 connections, more than the budget runs at once, for the whole measurement.
+    wrk -t1 -c8 -d"$((2 * seconds + 4))s" -s "$here/verified_submissions.lua" "$base" \
+        -- "$work/long.rep" > "$work/replays.log" 2>&1 &
+    replays_pid=$!
+    pids+=("$replays_pid")
+    sleep 2
+    run "sqlite: ranking page, re-plays at the budget's limit" "$url"
+    run "sqlite: name page, re-plays at the budget's limit" "$url?name=bench1"
+    wait "$replays_pid" || true
+    echo "== re-plays meanwhile (about 20,000 frames each; 503s are the budget refusing)"
+    grep -E 'Requests/sec|Non-2xx|requests in' "$work/replays.log"
     stop_server
     exit 0
 fi

@@ -8,7 +8,6 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -76,8 +75,10 @@ std::string peerAddress(const sockaddr_storage& address) {
     return text;
 }
 
-// Writes all of `bytes` to a non-blocking socket by `deadline`; false when it could not.
-bool sendAll(int fd, const std::string& bytes, Clock::time_point deadline) {
+constexpr std::size_t kSendFailed = static_cast<std::size_t>(-1);
+
+// Sends what a non-blocking socket takes now: the bytes sent, or kSendFailed.
+std::size_t sendSome(int fd, std::string_view bytes) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -86,15 +87,10 @@ bool sendAll(int fd, const std::string& bytes, Clock::time_point deadline) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return false;
-        pollfd writable{fd, POLLOUT, 0};
-        if (::poll(&writable, 1, static_cast<int>(left.count())) < 0 && errno != EINTR)
-            return false;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        return kSendFailed;
     }
-    return true;
+    return sent;
 }
 
 void wakeUp(int eventFd) {
@@ -110,10 +106,12 @@ struct HttpServer::Connection {
         Head,
         Body,
         Closing,  // refused: the answer is sent, what the client still sends is discarded
+        Sending,  // the rest of an answer the client did not take at once, sent by the loop
     };
 
     int fd = -1;
     std::string address;
+    ConnectionQuota::Ticket ticket;
     std::string received;
     Phase phase = Phase::Waiting;
     Clock::time_point deadline;
@@ -124,10 +122,15 @@ struct HttpServer::Connection {
     std::size_t bodyBytes = 0;
     IncomingRequest request;
     bool keepAlive = false;
+    std::string outgoing;  // an answer's bytes not yet sent
+    std::size_t outgoingSent = 0;
 };
 
 HttpServer::HttpServer(HttpServerLimits limits, Handler handler, BodyLimit bodyLimit)
-    : limits_(limits), handler_(std::move(handler)), bodyLimit_(std::move(bodyLimit)) {
+    : limits_(limits),
+      handler_(std::move(handler)),
+      bodyLimit_(std::move(bodyLimit)),
+      quota_({limits.maxConnections, limits.maxConnectionsPerAddress, limits.keptFreeConnections}) {
     epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     epoll_event event{};
@@ -212,7 +215,8 @@ void HttpServer::run() {
             else if (fd == wake_)
                 takeBackReturned();
             else if (Connection* connection = find(fd))
-                readFrom(*connection);
+                connection->phase == Connection::Phase::Sending ? writeTo(*connection)
+                                                                : readFrom(*connection);
         }
         if (Clock::now() >= nextScan) {
             if (acceptPaused_ && !stopping_) {
@@ -253,7 +257,11 @@ void HttpServer::accept() {
             acceptPaused_ = true;
         }
         if (fd < 0) return;
-        if (openConnections() >= limits_.maxConnections) {
+        const std::string address = peerAddress(peer);
+        ConnectionQuota::Ticket ticket;
+        if (openConnections() < limits_.maxConnections)
+            ticket = quota_.take(addressGroup(address), isInAny(limits_.trustedProxies, address));
+        if (!ticket) {
             OutgoingResponse busy;
             busy.status = 503;
             busy.fields = {{"Content-Type", "text/plain; charset=utf-8"}, {"Retry-After", "5"}};
@@ -270,7 +278,8 @@ void HttpServer::accept() {
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
-        connection->address = peerAddress(peer);
+        connection->address = address;
+        connection->ticket = std::move(ticket);
         connection->deadline = Clock::now() + limits_.idleLimit;
         {
             std::lock_guard lock(mutex_);
@@ -433,6 +442,17 @@ void HttpServer::takeBackReturned() {
     }
     for (ConnectionPtr& connection : back) {
         const int fd = connection->fd;
+        if (connection->phase == Connection::Phase::Sending) {
+            // The loop sends the rest as the client reads, by the request deadline.
+            connection->deadline = Clock::now() + limits_.requestDeadline;
+            {
+                std::lock_guard lock(mutex_);
+                --busy_;
+                connections_.emplace(fd, std::move(connection));
+            }
+            watchWritable(fd);
+            continue;
+        }
         connection->phase = Connection::Phase::Waiting;
         connection->deadline = Clock::now() + limits_.idleLimit;
         connection->request = {};
@@ -466,8 +486,10 @@ void HttpServer::enforceDeadlines() {
     }
     for (int fd : expired) {
         Connection& connection = *find(fd);
-        if (connection.phase == Connection::Phase::Head ||
-            connection.phase == Connection::Phase::Body)
+        if (connection.phase == Connection::Phase::Sending)
+            close(fd);  // a client that does not read its answer in time
+        else if (connection.phase == Connection::Phase::Head ||
+                 connection.phase == Connection::Phase::Body)
             refuse(connection, 408, "The request did not arrive in time.");
         else
             close(fd);
@@ -493,7 +515,10 @@ void HttpServer::work() {
         }
         answer(*connection);
         const int fd = connection->fd;
-        if (connection->keepAlive && connection->received.empty()) {
+        if (connection->phase == Connection::Phase::Sending) {
+            std::lock_guard lock(mutex_);
+            returned_.push_back(std::move(connection));  // the loop sends the rest
+        } else if (connection->keepAlive && connection->received.empty()) {
             // Nothing of a next request yet: the connection waits in the loop's map, and
             // the worker arms it itself.
             connection->phase = Connection::Phase::Waiting;
@@ -535,9 +560,47 @@ void HttpServer::answer(Connection& connection) {
     }
     if (stopping_) connection.keepAlive = false;
     const bool withBody = connection.request.head.method != "HEAD";
-    const std::string bytes = serialize(response, withBody, connection.keepAlive);
-    if (!sendAll(connection.fd, bytes, Clock::now() + limits_.requestDeadline))
+    std::string bytes = serialize(response, withBody, connection.keepAlive);
+    // What the socket takes at once; a client that reads slowly or not at all gets the rest
+    // from the loop, so that it holds no worker.
+    const std::size_t sent = sendSome(connection.fd, bytes);
+    if (sent == kSendFailed) {
         connection.keepAlive = false;
+    } else if (sent < bytes.size()) {
+        connection.outgoing = std::move(bytes);
+        connection.outgoingSent = sent;
+        connection.phase = Connection::Phase::Sending;
+    }
+}
+
+void HttpServer::watchWritable(int fd) {
+    epoll_event event{};
+    event.events = EPOLLOUT | EPOLLRDHUP | EPOLLONESHOT;
+    event.data.fd = fd;
+    ::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event);
+}
+
+void HttpServer::writeTo(Connection& connection) {
+    const int fd = connection.fd;
+    const std::string_view rest =
+        std::string_view(connection.outgoing).substr(connection.outgoingSent);
+    const std::size_t sent = sendSome(fd, rest);
+    if (sent == kSendFailed) return close(fd);
+    connection.outgoingSent += sent;
+    if (connection.outgoingSent < connection.outgoing.size()) return watchWritable(fd);
+    connection.outgoing = {};
+    connection.outgoingSent = 0;
+    if (!connection.keepAlive || stopping_) return close(fd);
+    connection.phase = Connection::Phase::Waiting;
+    connection.deadline = Clock::now() + limits_.idleLimit;
+    connection.request = {};
+    ConnectionPtr* slot = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        slot = &connections_.at(fd);
+    }
+    advance(*slot);  // a request the client sent right behind the last one
+    if (find(fd)) watch(fd, true);
 }
 
 }  // namespace ranking

@@ -7,6 +7,8 @@
 #include "ranking_json.h"
 #include "ranking_page.h"
 #include "replay_submission.h"
+#include "route_table.h"
+#include "same_site.h"
 #include "submission.h"
 #include "text_escape.h"
 
@@ -72,8 +74,12 @@ HttpResponse receive(const HttpRequest& request, RankingStore& store,
                      const QueryParameters& parameters) {
     const ReplayPostOutcome outcome = receiveReplay(request, store, settings, parameters);
     if (!outcome.entry) {
-        if (answer.json) return {outcome.status, kJson, refusedReplayJson(outcome.error)};
-        return {outcome.status, kHtml, messagePage("Replay refused", outcome.error)};
+        HttpResponse refused =
+            answer.json
+                ? HttpResponse{outcome.status, kJson, refusedReplayJson(outcome.error)}
+                : HttpResponse{outcome.status, kHtml, messagePage("Replay refused", outcome.error)};
+        refused.retryAfterSeconds = outcome.retryAfterSeconds;
+        return refused;
     }
     return confirmStored(store, settings, answer, *outcome.entry, outcome.notice,
                          answer.json ? storedReplayJson(*outcome.entry) : "");
@@ -117,21 +123,24 @@ HttpResponse route(const HttpRequest& request, RankingStore& store,
         const std::string* format = findValue(*parameters, "format");
         answer.json = format && *format == "json";
     }
-    const bool read = request.method == "GET" || request.method == "HEAD";
-    if (request.path.rfind(kReplayPathPrefix, 0) == 0) {
-        if (!read) return answer.message(405, "Not allowed", "Only GET is answered here.");
-        return replayFileAnswer(store, std::string_view(request.path).substr(kReplayPathPrefix.size()));
-    }
-    if (request.path != settings.scriptPath)
-        return answer.message(404, "Not found", "There is no page at this address.");
-    if (!read && request.method != "POST")
-        return answer.message(405, "Not allowed", "Only GET and POST are answered here.");
+    const Route* found = findRoute(request.path);
+    const bool answered =
+        found && (found->kind == RouteKind::Script || found->kind == RouteKind::StoredReplay);
+    if (!answered) return answer.message(404, "Not found", "There is no page at this address.");
+    if (!allowsMethod(*found, request.method))
+        return answer.message(405, "Not allowed", std::string(found->notAllowed));
+    if (found->kind == RouteKind::StoredReplay)
+        return replayFileAnswer(store, std::string_view(request.path).substr(found->path.size()));
     if (!parameters)
         return answer.message(400, "Record refused",
                               std::string(describeRefusal(Refusal::MalformedQuery)));
     if (const std::string* verified = findValue(*parameters, "verified"))
         answer.verifiedOnly = *verified == "1";
-    if (request.method == "POST") return receive(request, store, settings, answer, *parameters);
+    if (request.method == "POST") {
+        if (const auto refusal = crossSiteRefusal(request.origin, request.fetchSite, request.host))
+            return answer.message(403, "Replay refused", *refusal);
+        return receive(request, store, settings, answer, *parameters);
+    }
     if (const std::string* replay = findValue(*parameters, "replay"))
         return replayFileAnswer(store, *replay);
     if (looksLikeSubmission(*parameters))

@@ -1,8 +1,7 @@
 // Receiving replays and answering stored ones.
 #include "replay_submission.h"
 
-#include <cctype>
-
+#include "ascii_text.h"
 #include "entry_format.h"
 #include "front_door_settings.h"
 #include "multipart_form.h"
@@ -19,12 +18,6 @@ constexpr std::string_view kReplayField = "replay";
 
 ReplayPostOutcome refuse(int status, std::string error) {
     return {status, std::move(error), {}, {}};
-}
-
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 std::string describe(const RankingEntry& entry) {
@@ -51,6 +44,16 @@ ReplayPostOutcome alreadyVerified() { return refuse(400, "This record is already
 std::optional<ReplayPostOutcome> replayAdmitted(const HttpRequest& request, RankingStore& store,
                                                 const HandlerSettings& settings,
                                                 const std::string& bytes, RankingEntry& played) {
+    ReplayBudget::Entry entered;
+    if (settings.replayBudget) {
+        entered = settings.replayBudget->enter(request.clientAddress, statedReplayFrames(bytes),
+                                               ReplayBudget::Clock::now());
+        if (!entered.turn) {
+            ReplayPostOutcome refused = refuse(entered.refusal.status, entered.refusal.text);
+            refused.retryAfterSeconds = entered.refusal.retryAfterSeconds;
+            return refused;
+        }
+    }
     if (store.admit(request.clientAddress, request.now, settings.rateLimit) == Admission::OverLimit)
         return refuse(429, "Too many records from your address; please wait a minute.");
     const VerifyResult verified = verifyReplayFile(bytes);

@@ -13,26 +13,31 @@
 // before it is re-played.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "query_string.h"
 #include "ranking_store.h"
-#include "request_handler.h"
+#include "handler_settings.h"
+#include "http_types.h"
 
 namespace ranking {
+
+// The largest request body the script takes: a replay, alone or in an upload form.
+inline constexpr std::size_t kMaxUploadBytes = 262144;
 
 struct ReplayPostOutcome {
     int status = 200;  // 200: `entry` was stored or verified; otherwise `error` says why not
     std::string error;
     std::optional<RankingEntry> entry;
     std::string notice;  // the confirmation's first words
+    std::int64_t retryAfterSeconds = 0;
 };
 
 ReplayPostOutcome receiveReplay(const HttpRequest& request, RankingStore& store,
-                                const HandlerSettings& settings,
-                                const QueryParameters& parameters);
+                                const HandlerSettings& settings, const QueryParameters& parameters);
 
 struct ReplayBody {
     std::optional<std::string> bytes;

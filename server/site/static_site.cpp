@@ -114,13 +114,19 @@ std::shared_ptr<const StaticSite::File> StaticSite::load(const std::string& rela
     if (error) return nullptr;
     const std::filesystem::file_time_type modified = std::filesystem::last_write_time(real, error);
     if (error) return nullptr;
-    {
+    auto current = [&]() -> std::shared_ptr<const File> {
         std::lock_guard lock(mutex_);
         const auto kept = files_.find(relative);
         if (kept != files_.end() && kept->second->size == size &&
             kept->second->modified == modified)
             return kept->second;
-    }
+        return nullptr;
+    };
+    if (auto kept = current()) return kept;
+    // Files are read and compressed one at a time: visitors who ask for a file while it is
+    // being read wait for that one copy instead of each making their own.
+    std::lock_guard loading(loadMutex_);
+    if (auto kept = current()) return kept;
     std::ifstream in(real, std::ios::binary);
     if (!in) return nullptr;
     auto file = std::make_shared<File>();

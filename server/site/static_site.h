@@ -45,6 +45,7 @@ private:
 
     std::filesystem::path root_;  // canonical
     mutable std::mutex mutex_;
+    mutable std::mutex loadMutex_;  // held while a file is read and compressed
     mutable std::map<std::string, std::shared_ptr<const File>> files_;
 };
 
