@@ -7,6 +7,7 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <latch>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -217,25 +218,30 @@ TEST(ClusterTest, TwoServersOnOnePostgresLoseNothingAnsweredAcrossARestart) {
     for (const auto& server : cluster.servers) EXPECT_TRUE(server->process().running());
 }
 
-// The rate limit is kept in the database: one address sending at once to both servers and
-// through the proxy gets exactly the limit's count of records stored.
+// The rate limit is kept in the database: one address sending a burst at once to both
+// servers and through the proxy gets exactly the limit's count of records stored.
 TEST(ClusterTest, TheRateLimitCountsOneAddressAcrossBothServers) {
     constexpr int kLimit = 5;
+    constexpr int kSent = 30;
     Cluster cluster(kLimit);
     std::mutex mutex;
     std::map<int, int> statuses;
+    std::latch ready(kSent);
     std::vector<std::thread> clients;
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < kSent; ++i) {
         clients.emplace_back([&, i] {
-            const auto answer = cluster.client(i % 3)->Get(
-                recordTarget("limited" + std::to_string(i), static_cast<std::uint32_t>(i + 1))
-                    .c_str());
+            const auto client = cluster.client(i % 3);
+            const std::string target =
+                recordTarget("limited" + std::to_string(i), static_cast<std::uint32_t>(i + 1));
+            ready.arrive_and_wait();
+            const auto answer = client->Get(target.c_str());
             std::lock_guard lock(mutex);
             ++statuses[answer ? answer->status : -1];
         });
     }
     for (std::thread& t : clients) t.join();
-    EXPECT_EQ(statuses, (std::map<int, int>{{200, kLimit}, {429, 15 - kLimit}})) << cluster.logs();
+    EXPECT_EQ(statuses, (std::map<int, int>{{200, kLimit}, {429, kSent - kLimit}}))
+        << cluster.logs();
     EXPECT_EQ(sqlRows(cluster.location.postgresConninfo, "SELECT COUNT(*) FROM entries"),
               std::vector<std::string>{std::to_string(kLimit)});
 }
