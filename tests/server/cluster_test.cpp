@@ -125,13 +125,14 @@ const std::vector<PlayedReplay>& distinctGames() {
     return games;
 }
 
-TEST(ClusterTest, TwoServersOnOnePostgresLoseNothingAnsweredAcrossARestart) {
+TEST(ClusterTest, TwoServersOnOnePostgresLoseNothingAnsweredAcrossRestarts) {
     const std::vector<PlayedReplay>& games = distinctGames();
     Cluster cluster(0);
+    constexpr int kRecords = 480;
 
     // Records through the proxy and to each server, replays through the proxy and to each.
     std::vector<Submission> work;
-    for (int i = 0; i < 240; ++i) {
+    for (int i = 0; i < kRecords; ++i) {
         Submission record;
         record.name = "r" + std::to_string(i);
         record.door = i % 4 == 3 ? 2 : i % 4 == 2 ? 1 : 0;  // half through the proxy
@@ -174,12 +175,19 @@ TEST(ClusterTest, TwoServersOnOnePostgresLoseNothingAnsweredAcrossARestart) {
     };
     std::vector<std::thread> clients;
     for (int c = 0; c < 8; ++c) clients.emplace_back(clientLoop);
-    // Mid-load, PostgreSQL restarts: every connection of both servers is dropped.
+    // Mid-load, PostgreSQL restarts again and again: every connection of both servers is
+    // dropped, also in the middle of commits.
     const bool midway =
-        pollUntil([&] { return finished >= work.size() / 3; }, std::chrono::seconds(40));
-    cluster.postgres.restart();
+        pollUntil([&] { return finished >= work.size() / 4; }, std::chrono::seconds(40));
+    int restarts = 0;
+    while (finished < work.size() && std::chrono::steady_clock::now() < deadline) {
+        cluster.postgres.restart();
+        ++restarts;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     for (std::thread& t : clients) t.join();
     ASSERT_TRUE(midway) << cluster.logs();
+    EXPECT_GT(restarts, 0);
 
     int retried = 0;
     std::map<std::string, const Submission*> byName;
@@ -189,7 +197,8 @@ TEST(ClusterTest, TwoServersOnOnePostgresLoseNothingAnsweredAcrossARestart) {
         retried += s.unavailable > 0;
         byName[s.name] = &s;
     }
-    std::cout << retried << " of " << work.size() << " submissions were answered 503 first\n";
+    std::cout << restarts << " restarts; " << retried << " of " << work.size()
+              << " submissions were answered 503 first\n";
 
     // Exactly once each, verified exactly when sent with its replay, nothing else stored.
     const std::vector<std::string> rows =
@@ -200,7 +209,7 @@ TEST(ClusterTest, TwoServersOnOnePostgresLoseNothingAnsweredAcrossARestart) {
         const std::string name = row.substr(0, row.find('|'));
         const auto found = byName.find(name);
         ASSERT_NE(found, byName.end()) << row;
-        EXPECT_EQ(row, name + "|1|" + (found->second->replay ? "1" : "0"));
+        EXPECT_EQ(row, name + "|1|" + (found->second->replay ? "1" : "0")) << cluster.logs();
     }
 
     // Both servers and the proxy serve the same ranking once their page caches expire.
@@ -214,7 +223,8 @@ TEST(ClusterTest, TwoServersOnOnePostgresLoseNothingAnsweredAcrossARestart) {
         },
         std::chrono::seconds(10));
     EXPECT_TRUE(same) << a << "\n" << b << "\n" << viaProxy;
-    EXPECT_NE(a.find("\"name\":\"r239\""), std::string::npos) << a;  // the best record
+    const std::string best = "\"name\":\"r" + std::to_string(kRecords - 1) + "\"";
+    EXPECT_NE(a.find(best), std::string::npos) << a;
     for (const auto& server : cluster.servers) EXPECT_TRUE(server->process().running());
 }
 
