@@ -6,7 +6,10 @@
 // (records a client address may send a minute; 0 for no limit), RANKING_KEEP_ADDRESSES_DAYS
 // (how long senders' addresses are kept; 0, the default, only for the rate limit), and
 // RANKING_POSTGRES_CONNECT_TIMEOUT (seconds), RANKING_POSTGRES_STATEMENT_TIMEOUT
-// (milliseconds) and RANKING_VERIFIED_ONLY (1: records only with their replay). A POST's body
+// (milliseconds), RANKING_VERIFIED_ONLY (1: records only with their replay) and
+// RANKING_TRUSTED_PROXIES (addresses or ADDRESS/BITS prefixes, separated by spaces or commas:
+// only when the web server's peer is one of them is the client read from Forwarded or
+// X-Forwarded-For). A POST's body
 // (a replay) is read from standard input, CONTENT_LENGTH bytes of it, up to the same limit as
 // the embedded server's.
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <iostream>
 #include <string>
 
+#include "client_address.h"
 #include "front_door_settings.h"
 #include "http_status.h"
 #include "request_handler.h"
@@ -89,7 +93,11 @@ int main() {
         countSetting("RANKING_POSTGRES_STATEMENT_TIMEOUT",
                      location.postgresTimeouts.statementMilliseconds, 1, 3600000);
     const auto verifiedOnly = countSetting("RANKING_VERIFIED_ONLY", 0, 0, 1);
-    if (!rateLimit || !keepDays || !connectTimeout || !statementTimeout || !verifiedOnly) {
+    const auto trustedProxies = ranking::parseAddressList(variable("RANKING_TRUSTED_PROXIES"));
+    if (!trustedProxies)
+        std::cerr << "ranking-cgi: RANKING_TRUSTED_PROXIES is not a list of addresses\n";
+    if (!rateLimit || !keepDays || !connectTimeout || !statementTimeout || !verifiedOnly ||
+        !trustedProxies) {
         writeResponse(ranking::unavailableResponse(), true);
         return 0;
     }
@@ -106,7 +114,16 @@ int main() {
     request.method = variable("REQUEST_METHOD");
     request.path = settings.scriptPath;
     request.query = variable("QUERY_STRING");
-    request.clientAddress = variable("REMOTE_ADDR");
+    ranking::ForwardingFields forwarding;
+    if (const std::string value = variable("HTTP_FORWARDED"); !value.empty())
+        forwarding.forwarded.push_back(value);
+    if (const std::string value = variable("HTTP_X_FORWARDED_FOR"); !value.empty())
+        forwarding.forwardedFor.push_back(value);
+    request.clientAddress = ranking::addressGroup(
+        ranking::clientAddressOf(variable("REMOTE_ADDR"), forwarding, *trustedProxies));
+    request.origin = variable("HTTP_ORIGIN");
+    request.fetchSite = variable("HTTP_SEC_FETCH_SITE");
+    request.host = variable("HTTP_HOST");
     request.contentType = variable("CONTENT_TYPE");
     request.now = static_cast<std::int64_t>(std::time(nullptr));
     if (request.method == "POST") {

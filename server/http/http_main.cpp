@@ -5,7 +5,9 @@
 //                  [--rate-limit N] [--threads N] [--page-cache-ms N] [--max-connections N]
 //                  [--keep-addresses-days N] [--postgres-connect-timeout SECONDS]
 //                  [--postgres-statement-timeout MILLISECONDS] [--web-root DIR]
-//                  [--verified-only]
+//                  [--verified-only] [--max-connections-per-address N]
+//                  [--trusted-proxy ADDRESS[/BITS]]... [--replays-at-once N]
+//                  [--replay-frames-per-minute N]
 //   ranking-server --version
 //
 // With --web-root, the game's web site in DIR is served under /play/ (gzip where the client
@@ -14,6 +16,14 @@
 // The ranking page and its JSON are kept up to --page-cache-ms (default 1000) or until a
 // record is stored through this server. With --verified-only, records are taken only with
 // their replay.
+// One address (an IPv4 address, an IPv6 /64) may hold at most --max-connections-per-address
+// connections (default a quarter of --max-connections), and the last 1/64 of the connections
+// are kept for addresses that hold none. Behind a reverse proxy, --trusted-proxy names it:
+// only from such a peer is the client's address read from Forwarded or X-Forwarded-For.
+// At most --replays-at-once re-plays run at once (default: the number of cores); a few more
+// wait up to 2 s for a turn, the rest are answered 503. Each address pays for re-plays with
+// --replay-frames-per-minute (default 2,000,000; 0: no charge), the replay's stated frames
+// charged before it is re-played; over that it is answered 429, both with Retry-After.
 // SIGTERM or SIGINT stops it after the requests in progress are answered.
 #include <pthread.h>
 #include <signal.h>
@@ -27,6 +37,7 @@
 #include <string>
 #include <thread>
 
+#include "client_address.h"
 #include "front_door_settings.h"
 #include "http_server.h"
 #include "page_cache.h"
@@ -50,6 +61,10 @@ struct Options {
     std::int64_t threads = 16;
     std::int64_t pageCacheMs = 1000;
     std::int64_t maxConnections = 512;
+    std::int64_t maxConnectionsPerAddress = 0;  // 0: a quarter of maxConnections
+    std::vector<ranking::AddressPrefix> trustedProxies;
+    std::int64_t replaysAtOnce = 0;  // 0: the number of cores
+    std::int64_t replayFramesPerMinute = 2'000'000;
     std::int64_t keepAddressesDays = 0;
     std::string webRoot;
     bool verifiedOnly = false;
@@ -64,6 +79,10 @@ constexpr const char* kUsage =
     "                      [--postgres-statement-timeout MILLISECONDS]\n"
     "                      [--web-root DIR (the game's site, served under /play/)]\n"
     "                      [--verified-only (records only with their replay)]\n"
+    "                      [--max-connections-per-address N (default: a quarter of the most)]\n"
+    "                      [--trusted-proxy ADDRESS[/BITS] (repeatable)]\n"
+    "                      [--replays-at-once N (default: the number of cores)]\n"
+    "                      [--replay-frames-per-minute N (per address; 0: none)]\n"
     "       ranking-server --version\n";
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -97,6 +116,22 @@ bool parseOptions(int argc, char** argv, Options& options) {
             const std::optional<std::int64_t> count = ranking::parseCount(value);
             if (!count || *count < 1 || *count > 100000) return false;
             options.maxConnections = *count;
+        } else if (flag == "--max-connections-per-address") {
+            const std::optional<std::int64_t> count = ranking::parseCount(value);
+            if (!count || *count < 1 || *count > 100000) return false;
+            options.maxConnectionsPerAddress = *count;
+        } else if (flag == "--replays-at-once") {
+            const std::optional<std::int64_t> count = ranking::parseCount(value);
+            if (!count || *count < 1 || *count > 1024) return false;
+            options.replaysAtOnce = *count;
+        } else if (flag == "--replay-frames-per-minute") {
+            const std::optional<std::int64_t> frames = ranking::parseCount(value);
+            if (!frames || (*frames > 0 && *frames < 1000)) return false;
+            options.replayFramesPerMinute = *frames;
+        } else if (flag == "--trusted-proxy") {
+            const std::optional<ranking::AddressPrefix> prefix = ranking::parseAddressPrefix(value);
+            if (!prefix) return false;
+            options.trustedProxies.push_back(*prefix);
         } else if (flag == "--keep-addresses-days") {
             const std::optional<std::int64_t> days = ranking::parseCount(value);
             if (!days || *days > 100000) return false;
@@ -172,6 +207,16 @@ int main(int argc, char** argv) {
     settings.rateLimit.maxRecords = options.rateLimit;
     settings.keepAddressSeconds = options.keepAddressesDays * 24 * 60 * 60;
     settings.verifiedOnly = options.verifiedOnly;
+    ranking::ReplayBudgetLimits budgetLimits;
+    budgetLimits.concurrent = options.replaysAtOnce > 0
+                                  ? static_cast<std::size_t>(options.replaysAtOnce)
+                                  : std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    // Waiting re-plays hold workers: never more than a quarter of them wait.
+    budgetLimits.maxWaiting = std::min<std::size_t>(budgetLimits.concurrent * 2,
+                                                    static_cast<std::size_t>(options.threads) / 4);
+    budgetLimits.framesPerMinute = static_cast<std::uint64_t>(options.replayFramesPerMinute);
+    ranking::ReplayBudget replayBudget(budgetLimits);
+    settings.replayBudget = &replayBudget;
     ranking::PageCache cache(std::chrono::milliseconds(options.pageCacheMs));
 
     std::unique_ptr<ranking::StaticSite> site;
@@ -200,7 +245,16 @@ int main(int argc, char** argv) {
         ranking::HttpRequest request;
         request.method = incoming.head.method;
         splitTarget(incoming.head.target, request.path, request.query);
-        request.clientAddress = incoming.clientAddress;
+        ranking::ForwardingFields forwarding;
+        for (const auto& [name, value] : incoming.head.fields) {
+            if (name == "forwarded") forwarding.forwarded.push_back(value);
+            if (name == "x-forwarded-for") forwarding.forwardedFor.push_back(value);
+        }
+        request.clientAddress = ranking::addressGroup(
+            ranking::clientAddressOf(incoming.clientAddress, forwarding, options.trustedProxies));
+        request.origin = incoming.head.field("origin").value_or("");
+        request.fetchSite = incoming.head.field("sec-fetch-site").value_or("");
+        request.host = incoming.head.field("host").value_or("");
         request.contentType = incoming.head.field("content-type").value_or("");
         request.body = incoming.body;
         request.now = static_cast<std::int64_t>(std::time(nullptr));
@@ -244,6 +298,12 @@ int main(int argc, char** argv) {
     ranking::HttpServerLimits limits;
     limits.threads = static_cast<std::size_t>(options.threads);
     limits.maxConnections = static_cast<std::size_t>(options.maxConnections);
+    limits.maxConnectionsPerAddress =
+        options.maxConnectionsPerAddress > 0
+            ? static_cast<std::size_t>(options.maxConnectionsPerAddress)
+            : std::max<std::size_t>(1, limits.maxConnections / 4);
+    limits.keptFreeConnections = std::max<std::size_t>(1, limits.maxConnections / 64);
+    limits.trustedProxies = options.trustedProxies;
     ranking::HttpServer server(limits, serve, ranking::RouteBodyLimits::ofRouteTable());
 
     const int port = server.listen(options.host, options.port);

@@ -114,6 +114,7 @@ struct HttpServer::Connection {
 
     int fd = -1;
     std::string address;
+    ConnectionQuota::Ticket ticket;
     std::string received;
     Phase phase = Phase::Waiting;
     Clock::time_point deadline;
@@ -127,7 +128,10 @@ struct HttpServer::Connection {
 };
 
 HttpServer::HttpServer(HttpServerLimits limits, Handler handler, BodyLimit bodyLimit)
-    : limits_(limits), handler_(std::move(handler)), bodyLimit_(std::move(bodyLimit)) {
+    : limits_(limits),
+      handler_(std::move(handler)),
+      bodyLimit_(std::move(bodyLimit)),
+      quota_({limits.maxConnections, limits.maxConnectionsPerAddress, limits.keptFreeConnections}) {
     epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     epoll_event event{};
@@ -253,7 +257,11 @@ void HttpServer::accept() {
             acceptPaused_ = true;
         }
         if (fd < 0) return;
-        if (openConnections() >= limits_.maxConnections) {
+        const std::string address = peerAddress(peer);
+        ConnectionQuota::Ticket ticket;
+        if (openConnections() < limits_.maxConnections)
+            ticket = quota_.take(addressGroup(address), isInAny(limits_.trustedProxies, address));
+        if (!ticket) {
             OutgoingResponse busy;
             busy.status = 503;
             busy.fields = {{"Content-Type", "text/plain; charset=utf-8"}, {"Retry-After", "5"}};
@@ -270,7 +278,8 @@ void HttpServer::accept() {
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
-        connection->address = peerAddress(peer);
+        connection->address = address;
+        connection->ticket = std::move(ticket);
         connection->deadline = Clock::now() + limits_.idleLimit;
         {
             std::lock_guard lock(mutex_);

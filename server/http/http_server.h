@@ -6,7 +6,10 @@
 // - a connection with no request under way is closed after `idleLimit`, and after
 //   `maxRequestsPerConnection` requests;
 // - at most `maxConnections` connections are open at once (waiting, being read or being
-//   answered); more are answered 503 and closed at once;
+//   answered); more are answered 503 and closed at once; so are connections past one address
+//   group's share `maxConnectionsPerAddress` (an IPv4 address, an IPv6 /64; trusted proxies
+//   have none), and past maxConnections - keptFreeConnections from groups that already
+//   hold one;
 // - a body is read only when the request's route accepts one (see BodyLimit), never
 //   compressed, and never more than the route's limit; otherwise 405, 411, 413 or 415 and
 //   the connection is closed without reading the body.
@@ -26,7 +29,9 @@
 #include <utility>
 #include <vector>
 
+#include "connection_quota.h"
 #include "http_request_head.h"
+#include "ip_address.h"
 
 namespace ranking {
 
@@ -37,6 +42,9 @@ struct HttpServerLimits {
     std::size_t maxRequestsPerConnection = 100;
     std::size_t maxConnections = 512;
     std::size_t threads = 16;
+    std::size_t maxConnectionsPerAddress = 0;  // 0: no share per address group
+    std::size_t keptFreeConnections = 0;
+    std::vector<AddressPrefix> trustedProxies;  // their connections carry many visitors
 };
 
 struct IncomingRequest {
@@ -94,7 +102,8 @@ private:
     BodyLimit bodyLimit_;
     int listener_ = -1;
     int epoll_ = -1;
-    int wake_ = -1;  // eventfd: stop asked, or connections came back from the workers
+    int wake_ = -1;          // eventfd: stop asked, or connections came back from the workers
+    ConnectionQuota quota_;  // before connections_: their tickets go back to it
     std::atomic<bool> stopping_{false};
     bool acceptPaused_ = false;  // out of file descriptors (loop thread only)
     // Waiting, being read or closing. Workers add to it; only the loop thread removes.

@@ -14,10 +14,17 @@ struct HttpRequest {
     std::string method;  // "GET", "HEAD", "POST", ...
     std::string path;    // without the query
     std::string query;   // as received, still escaped; empty when there is none
+    // The client's address group (ip_address.h), read through trusted proxies: what rate
+    // limits count and the store keeps.
     std::string clientAddress;
     std::int64_t now = 0;     // seconds since 1970-01-01 UTC
     std::string contentType;  // of the body
     std::string body;
+    // Where a browser says the request comes from (Origin, Sec-Fetch-Site), and the Host it
+    // was sent to; empty when not sent.
+    std::string origin = {};
+    std::string fetchSite = {};
+    std::string host = {};
 };
 
 struct HttpResponse {
@@ -25,6 +32,7 @@ struct HttpResponse {
     std::string contentType;
     std::string body;
     std::string cacheControl = "no-store";
+    std::int64_t retryAfterSeconds = 0;  // sent as Retry-After when above 0
 };
 
 }  // namespace ranking

@@ -8,6 +8,7 @@
 #include "ranking_page.h"
 #include "replay_submission.h"
 #include "route_table.h"
+#include "same_site.h"
 #include "submission.h"
 #include "text_escape.h"
 
@@ -73,8 +74,12 @@ HttpResponse receive(const HttpRequest& request, RankingStore& store,
                      const QueryParameters& parameters) {
     const ReplayPostOutcome outcome = receiveReplay(request, store, settings, parameters);
     if (!outcome.entry) {
-        if (answer.json) return {outcome.status, kJson, refusedReplayJson(outcome.error)};
-        return {outcome.status, kHtml, messagePage("Replay refused", outcome.error)};
+        HttpResponse refused =
+            answer.json
+                ? HttpResponse{outcome.status, kJson, refusedReplayJson(outcome.error)}
+                : HttpResponse{outcome.status, kHtml, messagePage("Replay refused", outcome.error)};
+        refused.retryAfterSeconds = outcome.retryAfterSeconds;
+        return refused;
     }
     return confirmStored(store, settings, answer, *outcome.entry, outcome.notice,
                          answer.json ? storedReplayJson(*outcome.entry) : "");
@@ -131,7 +136,11 @@ HttpResponse route(const HttpRequest& request, RankingStore& store,
                               std::string(describeRefusal(Refusal::MalformedQuery)));
     if (const std::string* verified = findValue(*parameters, "verified"))
         answer.verifiedOnly = *verified == "1";
-    if (request.method == "POST") return receive(request, store, settings, answer, *parameters);
+    if (request.method == "POST") {
+        if (const auto refusal = crossSiteRefusal(request.origin, request.fetchSite, request.host))
+            return answer.message(403, "Replay refused", *refusal);
+        return receive(request, store, settings, answer, *parameters);
+    }
     if (const std::string* replay = findValue(*parameters, "replay"))
         return replayFileAnswer(store, *replay);
     if (looksLikeSubmission(*parameters))

@@ -25,6 +25,8 @@ HeaderFields responseFields(const HttpResponse& response) {
                            {"Cache-Control", response.cacheControl},
                            {"X-Content-Type-Options", "nosniff"},
                            {"Referrer-Policy", "no-referrer"}};
+    if (response.retryAfterSeconds > 0)
+        fields.emplace_back("Retry-After", std::to_string(response.retryAfterSeconds));
     if (response.contentType.rfind("text/html", 0) == 0)
         fields.emplace_back("Content-Security-Policy", htmlPolicy());
     return fields;

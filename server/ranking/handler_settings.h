@@ -6,6 +6,7 @@
 
 #include "ranking_paths.h"
 #include "ranking_store.h"
+#include "replay_budget.h"
 
 namespace ranking {
 
@@ -23,6 +24,8 @@ struct HandlerSettings {
     // Records are taken only with their replay: a record sent without one is refused with a
     // form to send it again with its replay.
     bool verifiedOnly = false;
+    // Turns and frame charges for re-plays (none: re-plays are limited by the rate limit only).
+    ReplayBudget* replayBudget = nullptr;
 };
 
 }  // namespace ranking

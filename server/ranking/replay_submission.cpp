@@ -44,6 +44,16 @@ ReplayPostOutcome alreadyVerified() { return refuse(400, "This record is already
 std::optional<ReplayPostOutcome> replayAdmitted(const HttpRequest& request, RankingStore& store,
                                                 const HandlerSettings& settings,
                                                 const std::string& bytes, RankingEntry& played) {
+    ReplayBudget::Entry entered;
+    if (settings.replayBudget) {
+        entered = settings.replayBudget->enter(request.clientAddress, statedReplayFrames(bytes),
+                                               ReplayBudget::Clock::now());
+        if (!entered.turn) {
+            ReplayPostOutcome refused = refuse(entered.refusal.status, entered.refusal.text);
+            refused.retryAfterSeconds = entered.refusal.retryAfterSeconds;
+            return refused;
+        }
+    }
     if (store.admit(request.clientAddress, request.now, settings.rateLimit) == Admission::OverLimit)
         return refuse(429, "Too many records from your address; please wait a minute.");
     const VerifyResult verified = verifyReplayFile(bytes);

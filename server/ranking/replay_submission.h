@@ -33,6 +33,7 @@ struct ReplayPostOutcome {
     std::string error;
     std::optional<RankingEntry> entry;
     std::string notice;  // the confirmation's first words
+    std::int64_t retryAfterSeconds = 0;
 };
 
 ReplayPostOutcome receiveReplay(const HttpRequest& request, RankingStore& store,

@@ -16,7 +16,16 @@
 
 class RawConnection {
 public:
-    explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    // From `source`, a loopback address such as "127.0.0.7" (nullptr: the system's choice).
+    explicit RawConnection(int port, const char* source = nullptr)
+        : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        if (source) {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            if (fd_ < 0 || ::inet_pton(AF_INET, source, &local.sin_addr) != 1 ||
+                ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+                throw std::runtime_error(std::string("cannot bind to ") + source);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
