@@ -2,7 +2,8 @@
 // (the submitter's GET address) and replays (the web build's POST) through the proxy and to
 // each server directly, while PostgreSQL restarts under them. Every record answered 200 is
 // stored exactly once, the others are answered 503 and stored on a later try, both servers
-// serve the same ranking, and the rate limit counts one address across both servers.
+// serve the same ranking, and the rate limit counts each address (or each visitor nginx
+// names) across both servers.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -53,11 +54,14 @@ std::vector<std::string> sqlRows(const std::string& conninfo, const std::string&
 }
 
 // The two servers on one database (started one after the other: the first creates the
-// tables) and nginx in front of them. Declared in the order they must end: nginx first, the
-// servers, PostgreSQL, then the folder.
+// tables) and nginx in front of them, which passes the client's address on in
+// X-Forwarded-For; the servers believe that field from loopback only. Declared in the order
+// they must end: nginx first, the servers, PostgreSQL, then the folder.
 struct Cluster {
-    explicit Cluster(int rateLimit, const std::vector<std::string>& serverArguments = {},
-                     const std::string& proxyLines = "") {
+    explicit Cluster(int rateLimit) {
+        const std::vector<std::string> serverArguments = {"--trusted-proxy", "127.0.0.1"};
+        const std::string proxyLines =
+            "            proxy_set_header X-Forwarded-For $proxy_add_x_forwarded_for;\n";
         location.postgresConninfo = postgres.createDatabase();
         for (const char* name : {"a", "b"}) {
             const std::string dir = folder.file(name);
@@ -228,32 +232,66 @@ TEST(ClusterTest, TwoServersOnOnePostgresLoseNothingAnsweredAcrossRestarts) {
     for (const auto& server : cluster.servers) EXPECT_TRUE(server->process().running());
 }
 
+// Sends `count` records at once, each on a connection of its own, in turn through the proxy
+// and to each server, the i-th with `headersOf(i)`; how many got each status.
+template <typename HeadersOf>
+std::map<int, int> sendBurst(const Cluster& cluster, int count, HeadersOf headersOf) {
+    std::mutex mutex;
+    std::map<int, int> statuses;
+    std::latch ready(count);
+    std::vector<std::thread> clients;
+    for (int i = 0; i < count; ++i) {
+        clients.emplace_back([&, i] {
+            const auto client = cluster.client(i % 3);
+            const std::string target =
+                recordTarget("burst" + std::to_string(i), static_cast<std::uint32_t>(i + 1));
+            const httplib::Headers headers = headersOf(i);
+            ready.arrive_and_wait();
+            const auto answer = client->Get(target.c_str(), headers);
+            std::lock_guard lock(mutex);
+            ++statuses[answer ? answer->status : -1];
+        });
+    }
+    for (std::thread& t : clients) t.join();
+    return statuses;
+}
+
 // The rate limit is kept in the database: one address sending a burst at once to both
 // servers and through the proxy gets exactly the limit's count of records stored.
 TEST(ClusterTest, TheRateLimitCountsOneAddressAcrossBothServers) {
     constexpr int kLimit = 5;
     constexpr int kSent = 30;
     Cluster cluster(kLimit);
-    std::mutex mutex;
-    std::map<int, int> statuses;
-    std::latch ready(kSent);
-    std::vector<std::thread> clients;
-    for (int i = 0; i < kSent; ++i) {
-        clients.emplace_back([&, i] {
-            const auto client = cluster.client(i % 3);
-            const std::string target =
-                recordTarget("limited" + std::to_string(i), static_cast<std::uint32_t>(i + 1));
-            ready.arrive_and_wait();
-            const auto answer = client->Get(target.c_str());
-            std::lock_guard lock(mutex);
-            ++statuses[answer ? answer->status : -1];
-        });
-    }
-    for (std::thread& t : clients) t.join();
+    const std::map<int, int> statuses =
+        sendBurst(cluster, kSent, [](int) { return httplib::Headers{}; });
     EXPECT_EQ(statuses, (std::map<int, int>{{200, kLimit}, {429, kSent - kLimit}}))
         << cluster.logs();
     EXPECT_EQ(sqlRows(cluster.location.postgresConninfo, "SELECT COUNT(*) FROM entries"),
               std::vector<std::string>{std::to_string(kLimit)});
+}
+
+// Behind the proxy each visitor has a rate limit of its own, counted in the database across
+// both servers; the addresses of one IPv6 /64 share one. Each visitor sends a burst at once,
+// through the proxy and to each server directly (from loopback, which the servers trust to
+// name the client as the proxy does).
+TEST(ClusterTest, EachVisitorBehindTheProxyHasItsOwnRateLimitAcrossBothServers) {
+    constexpr int kLimit = 5;
+    constexpr int kEach = 8;
+    const std::vector<std::string> visitors = {"192.0.2.1", "192.0.2.2", "2001:db8::1",
+                                               "2001:db8::2"};
+    Cluster cluster(kLimit);
+    const int sent = kEach * static_cast<int>(visitors.size());
+    const std::map<int, int> statuses = sendBurst(cluster, sent, [&](int i) {
+        return httplib::Headers{{"X-Forwarded-For", visitors[i % visitors.size()]}};
+    });
+    // Three limits: two IPv4 visitors and one /64.
+    EXPECT_EQ(statuses, (std::map<int, int>{{200, 3 * kLimit}, {429, sent - 3 * kLimit}}))
+        << cluster.logs();
+    EXPECT_EQ(sqlRows(cluster.location.postgresConninfo,
+                      "SELECT CASE WHEN client_address LIKE '2001:db8:%' THEN '2001:db8::/64'"
+                      " ELSE client_address END AS visitor, COUNT(*) FROM entries"
+                      " GROUP BY visitor ORDER BY visitor"),
+              (std::vector<std::string>{"192.0.2.1|5", "192.0.2.2|5", "2001:db8::/64|5"}));
 }
 
 }  // namespace
