@@ -17,6 +17,8 @@ packages=(
     # ranking server: stores, HTTP library, the web server its CGI program is tested under,
     # the benchmark client and the browser that renders its page
     pkg-config libsqlite3-dev libpq-dev libssl-dev zlib1g-dev postgresql libcpp-httplib-dev lighttpd wrk
+    # the reverse proxy that balances two ranking servers in the cluster test
+    nginx
     chromium
     # web build: the compiler, the font its glyphs are baked from (with Debian's Python
     # modules that read and rasterise it), and the DevTools client of the browser tests

@@ -8,6 +8,7 @@
 #include <poll.h>
 
 #include <memory>
+#include <thread>
 
 namespace ranking {
 
@@ -161,7 +162,39 @@ std::vector<SqlRow> PostgresConnection::query(const std::string& sql,
     return rows;
 }
 
-void PostgresConnection::beginWrite() { query("BEGIN", {}); }
+void PostgresConnection::beginWrite() {
+    query("BEGIN", {});
+    const std::vector<SqlRow> id = query("SELECT txid_current()", {});
+    transactionId_ = std::stoll(id.at(0).at(0).value_or("0"));
+}
+
+void PostgresConnection::commit() {
+    try {
+        query("COMMIT", {});
+    } catch (const ConnectionLost&) {
+        // A server shutting down may end the connection right after the commit took place,
+        // and libpq then reports only the end; the sender must not be told to send again
+        // what was stored.
+        const auto deadline = Clock::now() + std::chrono::seconds(timeouts_.connectSeconds);
+        for (;;) {
+            const std::optional<std::string> status = lastTransactionStatus();
+            if (status == "committed") return;
+            if (status == "aborted") throw StoreError("the commit failed: the connection dropped");
+            if (Clock::now() >= deadline) throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+}
+
+std::optional<std::string> PostgresConnection::lastTransactionStatus() {
+    try {
+        const std::vector<SqlRow> rows = query("SELECT txid_status($1)", {transactionId_});
+        if (rows.empty() || !rows[0].at(0)) return std::nullopt;
+        return *rows[0][0];
+    } catch (const StoreError&) {
+        return std::nullopt;
+    }
+}
 
 void PostgresConnection::rollback() {
     // A dropped or abandoned connection has no transaction left to end: the server rolls it

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "sql_connection.h"
@@ -32,6 +34,10 @@ public:
     std::vector<SqlRow> query(const std::string& sql,
                               const std::vector<SqlValue>& parameters) override;
     void beginWrite() override;
+    // When the connection drops during COMMIT, a new one is asked whether the transaction
+    // was committed (up to the connect timeout, so a restarting server can answer): if it
+    // was, this returns; if not, StoreError; if that cannot be learnt, ConnectionLost.
+    void commit() override;
     void rollback() override;
     void lockKey(const std::string& key) override;
     std::string autoIdColumn() const override;
@@ -44,10 +50,14 @@ private:
     template <typename Send>
     pg_result* run(const std::string& what, Send send);
     [[noreturn]] void fail(const std::string& what);
+    // "committed", "aborted" or "in progress" for the transaction begun last, asked on a
+    // new connection; no value while the server cannot be reached.
+    std::optional<std::string> lastTransactionStatus();
 
     pg_conn* connection_ = nullptr;
     PostgresTimeouts timeouts_;
-    bool broken_ = false;  // timed out mid-statement: its state is unknown
+    bool broken_ = false;             // timed out mid-statement: its state is unknown
+    std::int64_t transactionId_ = 0;  // of the write transaction begun last
     std::map<std::string, std::string> statementNames_;
 };
 

@@ -49,6 +49,20 @@ inline int freeLoopbackPort() {
     return port;
 }
 
+// Polls until the web server just started answers the script's address on `port`; false if
+// it ended first or did not answer within 30 s.
+inline bool answersOnPort(ChildProcess& process, int port) {
+    const bool answering = pollUntil(
+        [&] {
+            if (!process.running()) return true;
+            httplib::Client probe("127.0.0.1", port);
+            probe.set_connection_timeout(1);
+            return static_cast<bool>(probe.Get("/ranking/mof_ranking.cgi"));
+        },
+        std::chrono::seconds(30));
+    return answering && process.running();
+}
+
 class RankingService {
 public:
     // Starts the front door on the store; `rateLimit` records a minute per address (0: none).
@@ -120,10 +134,9 @@ private:
         const int port = freeLoopbackPort();
         const std::string documents = folder_ + "/www";
         std::filesystem::create_directories(documents);
-        std::string store =
-            location.postgresConninfo.empty()
-                ? "\"RANKING_DB\" => \"" + location.sqlitePath + "\""
-                : "\"RANKING_POSTGRES\" => \"" + location.postgresConninfo + "\"";
+        std::string store = location.postgresConninfo.empty()
+                                ? "\"RANKING_DB\" => \"" + location.sqlitePath + "\""
+                                : "\"RANKING_POSTGRES\" => \"" + location.postgresConninfo + "\"";
         for (const auto& [name, value] : cgiEnvironment_)
             store += ", \"" + name + "\" => \"" + value + "\"";
         std::ofstream(folder_ + "/lighttpd.conf")
@@ -143,15 +156,7 @@ private:
                          folder_ + "/service.log",
                          folder_,
                          false});
-        const bool answering = pollUntil(
-            [&] {
-                if (!process_->running()) return true;
-                httplib::Client probe("127.0.0.1", port);
-                probe.set_connection_timeout(1);
-                return static_cast<bool>(probe.Get("/ranking/mof_ranking.cgi"));
-            },
-            std::chrono::seconds(30));
-        if (answering && process_->running()) port_ = port;
+        if (answersOnPort(*process_, port)) port_ = port;
     }
 
     std::string folder_;
