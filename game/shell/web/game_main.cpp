@@ -1,4 +1,4 @@
-// The game in a browser page: the WebGL device on the page's canvas, the browser's keys,
+// The game in a browser page: the GLES 2 device on the page's WebGL canvas, the browser's keys,
 // touch areas and first gamepad, effects and music mixed in software and played through
 // Web Audio, and the best record with the replay of its game in local storage.
 // The browser calls us once per display frame; the fixed-step clock decides how many steps
@@ -24,6 +24,7 @@
 #include "browser_page.h"
 #include "fixed_step_clock.h"
 #include "game.h"
+#include "gles2_device.h"
 #include "input_device.h"
 #include "midi_library.h"
 #include "mixer_music_output.h"
@@ -43,7 +44,7 @@
 #include "std_sound_file_source.h"
 #include "web_audio_stream.h"
 #include "web_input_platform.h"
-#include "webgl_device.h"
+#include "webgl_context.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ struct Page {
     PageOptions options;
     ReplayScript script;
     std::optional<BakedGlyphs> glyphs;
-    std::unique_ptr<WebGlDevice> graphics;
+    std::unique_ptr<WebGlContext> context;
+    std::unique_ptr<Gles2Device> graphics;
     std::unique_ptr<WebInputPlatform> inputPlatform;
     std::unique_ptr<InputDevice> keyboard;
     std::unique_ptr<ScriptInput> scripted;
@@ -250,8 +252,9 @@ int main() {
         reportFailure("The glyph file could not be read.");
         return 1;
     }
-    p.graphics = std::make_unique<WebGlDevice>("#canvas", *p.glyphs);
-    if (!p.graphics->ready()) {
+    p.context = std::make_unique<WebGlContext>("#canvas");
+    if (p.context->ready()) p.graphics = std::make_unique<Gles2Device>(*p.glyphs);
+    if (!p.graphics || !p.graphics->ready()) {
         reportFailure("This browser gave the page no WebGL.");
         return 1;
     }
