@@ -11,6 +11,8 @@ Cases:
           accepts and re-plays to the record of score.dat
   escape  Escape ends the game with status 0
   second  a second copy shows the second-copy message in a message box and ends with -1
+  scaled  a 1280 x 960 window shows the title at twice its size; made larger, the field stays
+          twice its size, centred on black
 Status 77 (skipped) when the game is not built or the display tools are missing.
 """
 
@@ -63,7 +65,7 @@ class Desktop:
     """A virtual display, a private runtime folder and a game folder with the data and a
     windowed 640 x 480 config.ini."""
 
-    def __init__(self, args, work):
+    def __init__(self, args, work, screen=(1024, 768), window=(640, 480)):
         self.args = args
         self.work = Path(work)
         self.runtime = self.work / "runtime"
@@ -71,9 +73,10 @@ class Desktop:
         self.folder = self.work / "game"
         shutil.copytree(Path(args.data) / "data", self.folder / "data")
         (self.folder / "config.ini").write_text(
-            "[CONFIG]\nFullScreen=0\nWidth=640\nHeight=480\nBIT=1\n")
+            f"[CONFIG]\nFullScreen=0\nWidth={window[0]}\nHeight={window[1]}\nBIT=1\n")
         self.display = f":{os.getpid() % 400 + 300}"
-        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1024x768x24",
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0",
+                                      f"{screen[0]}x{screen[1]}x24",
                                       "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
         self.processes = [self.xvfb]
@@ -105,10 +108,16 @@ class Desktop:
             return ids[-1].decode() if ids else None
         return poll(found, timeout, f"window named {name!r}")
 
-    def picture(self, window):
-        """The window's pixels as RGB bytes row by row."""
+    def picture(self, window, size=(WIDTH, HEIGHT)):
+        """The window's pixels as RGB bytes row by row; None while it is not of `size`."""
         shot = self.run(["import", "-window", window, "-depth", "8", "rgb:-"])
-        return shot.stdout if len(shot.stdout) == WIDTH * HEIGHT * 3 else None
+        return shot.stdout if len(shot.stdout) == size[0] * size[1] * 3 else None
+
+    def geometry(self, window):
+        """The window's width and height."""
+        shape = self.run(["xdotool", "getwindowgeometry", "--shell", window]).stdout.decode()
+        values = dict(line.split("=") for line in shape.split())
+        return int(values["WIDTH"]), int(values["HEIGHT"])
 
     def key(self, name, hold=0.1):
         # Held for several frames, so that the rules see the key down.
@@ -117,6 +126,9 @@ class Desktop:
         self.run(["xdotool", "keyup", name])
 
     def click(self, window):
+        """Gives the window the keyboard: without a window manager SDL takes keys only after an
+        explicit focus (a focus that follows the pointer is not enough)."""
+        self.run(["xdotool", "windowfocus", window])
         self.run(["xdotool", "mousemove", "--window", window, "320", "240", "click", "1"])
 
 
@@ -158,6 +170,66 @@ def case_title(desk, args):
 # Short jumps to alternate sides with pauses between them, as the Windows test walks: most
 # games collect a bell and so set a first record. Each step holds its keys together for its time.
 WALK = [(("Left", "z"), 0.17), ((), 0.33), (("Right", "z"), 0.17), ((), 0.33)]
+
+
+def field_at(shot, size, left, top, scale):
+    """The 640 x 480 field sampled from a larger picture at whole `scale` from (left, top),
+    and the count of lit pixels outside it (the bars must be black)."""
+    width = size[0]
+    field = bytearray()
+    for y in range(HEIGHT):
+        row = (top + y * scale) * width
+        for x in range(WIDTH):
+            i = (row + left + x * scale) * 3
+            field += shot[i:i + 3]
+    lit_outside = 0
+    for y in range(size[1]):
+        for x in range(0, size[0], 7):  # every seventh column is enough to see a stray picture
+            inside = left <= x < left + WIDTH * scale and top <= y < top + HEIGHT * scale
+            if not inside and any(shot[(y * width + x) * 3:(y * width + x) * 3 + 3]):
+                lit_outside += 1
+    return bytes(field), lit_outside
+
+
+def case_scaled(desk, args):
+    """A 1280 x 960 window shows the title at twice its size; resized to 1600 x 1200 it keeps
+    the field twice its size, centred on black; resized back it fills the window again. (Full
+    screen is asked of the window manager, and a virtual display has none: Alt+Enter is not
+    tested here.)"""
+    expected = reference_title(args, desk.work)
+    desk.start_game()
+    window = desk.window(TITLE)
+
+    def shows(size, left, top):
+        def probe():
+            if desk.geometry(window) != size:
+                return False
+            shot = desk.picture(window, size)
+            if not shot:
+                last["far"], last["outside"] = ["the window could not be read whole"], None
+                return False
+            field, lit_outside = field_at(shot, size, left, top, 2)
+            last["far"] = far_pixels(field, expected)
+            last["outside"] = lit_outside
+            return not last["far"] and lit_outside == 0
+        return probe
+    last = {}
+    stages = [("the 1280x960 window", (1280, 960), 0, 0),
+              ("the window made 1600x1200", (1600, 1200), 160, 120),
+              ("the window made 1280x960 again", (1280, 960), 0, 0)]
+    for number, (what, size, left, top) in enumerate(stages):
+        last.clear()
+        if number:
+            # At the screen's corner, so that the whole window can be read back.
+            desk.run(["xdotool", "windowmove", window, "0", "0"])
+            desk.run(["xdotool", "windowsize", window, str(size[0]), str(size[1])])
+        try:
+            poll(shows(size, left, top), 20, f"title doubled in {what}", interval=0.3)
+        except Failure:
+            raise Failure(f"{what}: window {desk.geometry(window)}, "
+                          f"{len(last.get('far', []))} field pixels differ "
+                          f"(first {last.get('far', [])[:4]}), {last.get('outside')} lit outside")
+        print(f"{what}: the title at twice its size, black around it")
 
 
 def case_play(desk, args):
@@ -246,7 +318,10 @@ def case_second(desk, args):
     print("the second copy showed its message and ended with -1")
 
 
-CASES = {"title": case_title, "play": case_play, "escape": case_escape, "second": case_second}
+CASES = {"title": case_title, "play": case_play, "escape": case_escape, "second": case_second,
+         "scaled": case_scaled}
+# The screen and the configured window of each case that needs others than 1024x768 and 640x480.
+DESKTOPS = {"scaled": ((1600, 1200), (1280, 960))}
 
 
 def main():
@@ -265,7 +340,7 @@ def main():
             print(f"skipped: {tool} is missing")
             return SKIP
     with tempfile.TemporaryDirectory() as work:
-        desk = Desktop(args, work)
+        desk = Desktop(args, work, *DESKTOPS.get(args.case, ((1024, 768), (640, 480))))
         try:
             CASES[args.case](desk, args)
         except Failure as failure:
