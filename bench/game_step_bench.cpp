@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "game.h"
+#include "held_buttons.h"
+#include "no_score_store.h"
 
 namespace {
 
@@ -12,7 +14,7 @@ class NullTexture final : public Texture {};
 
 class NullServices final : public GraphicsService,
                            public TextureLoader,
-                           public InputService,
+                           public HeldButtons,
                            public SoundService,
                            public MusicService,
                            public PacerService {
@@ -32,8 +34,6 @@ public:
     std::unique_ptr<Texture> load(const char*, std::int32_t) override {
         return std::make_unique<NullTexture>();
     }
-    void poll(std::int32_t) override {}
-    std::int32_t isPressed(std::int32_t, std::int32_t) override { return 0; }
     void beginFrame() override {}
     std::int32_t load(const char*) override { return 0; }
     void play(const char*) override {}
@@ -42,14 +42,15 @@ public:
     std::int32_t waitNextFrame(std::int32_t) override { return 0; }
     void restart() override {}
 
-    Services services{*this, *this, *this, *this, *this, *this};
+    NoScoreStore scores;
+    Services services{*this, *this, *this, *this, *this, *this, scores};
 };
 
 // A game in play whose player never leaves: the scene is put back to play every frame, so the
 // benchmark measures the whole play frame (rules and drawing calls) over and over.
 void runPlayFrames(benchmark::State& state, std::size_t blocks, std::size_t bells) {
     NullServices null;
-    Game game(null.services, "bench-score.dat");
+    Game game(null.services);
     game.loadResources();
     game.scene = Scene::StartOfPlay;
     game.step();

@@ -4,19 +4,14 @@ number of seconds after Z starts a game, the frames played, the frames of silenc
 because the queue ran dry (underruns), the share of non-silent frames and the steps of the
 rules per second. A measurement to read, not a test.
 
-usage: audio_stream.py RANKING_SERVER SITE_DIR [SECONDS]
+usage: PYTHONPATH=tools audio_stream.py RANKING_SERVER SITE_DIR [SECONDS]
        (build/native/server/ranking-server build/web/play)"""
 import os
 import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tools", "web"))
-sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
-
-import devtools  # noqa: E402
-from site_server import SiteServer  # noqa: E402
+from browserlab import devtools
+from browserlab.site_server import SiteServer
 
 READ = "[gameAudio.played, gameAudio.starved, gameAudio.loud, Module._web_steps()]"
 

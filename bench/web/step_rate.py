@@ -14,7 +14,7 @@ can draw), prints:
 While the game runs, Z is tapped every second: it starts a game from the title or the game-over
 screen and jumps in play, so most of the time is play.
 
-usage: step_rate.py RANKING_SERVER SITE_DIR [SECONDS]
+usage: PYTHONPATH=tools step_rate.py RANKING_SERVER SITE_DIR [SECONDS]
        (build/native/server/ranking-server build/web/play)"""
 import os
 import shutil
@@ -22,12 +22,8 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
-
-import devtools  # noqa: E402
-from site_server import SiteServer  # noqa: E402
+from browserlab import devtools
+from browserlab.site_server import SiteServer
 
 UNLIMITED_FLAGS = ["--disable-frame-rate-limit", "--disable-gpu-vsync"]
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "screen.h"  // kFieldWidth, kFieldHeight
+
 struct FieldPlacement {
     std::int32_t left;    // from the window's left edge; negative when the window is narrower
     std::int32_t top;     // from the window's top edge
@@ -13,8 +15,5 @@ struct FieldPlacement {
 
     bool operator==(const FieldPlacement&) const = default;
 };
-
-inline constexpr std::int32_t kFieldWidth = 640;
-inline constexpr std::int32_t kFieldHeight = 480;
 
 FieldPlacement placeField(std::int32_t windowWidth, std::int32_t windowHeight);

@@ -28,12 +28,12 @@ bool pressed(std::span<const bool> buttons, std::size_t index) {
 
 JoystickPosition joystickFromGamepad(const GamepadSnapshot& pad) {
     JoystickPosition position{axisPosition(pad.axes, 0), axisPosition(pad.axes, 1), 0};
-    if (pressed(pad.buttons, kDpadLeft)) position.dwXpos = kGamepadRanges.wXmin;
-    if (pressed(pad.buttons, kDpadRight)) position.dwXpos = kGamepadRanges.wXmax;
-    if (pressed(pad.buttons, kDpadUp)) position.dwYpos = kGamepadRanges.wYmin;
-    if (pressed(pad.buttons, kDpadDown)) position.dwYpos = kGamepadRanges.wYmax;
+    if (pressed(pad.buttons, kDpadLeft)) position.x = kGamepadRanges.xMin;
+    if (pressed(pad.buttons, kDpadRight)) position.x = kGamepadRanges.xMax;
+    if (pressed(pad.buttons, kDpadUp)) position.y = kGamepadRanges.yMin;
+    if (pressed(pad.buttons, kDpadDown)) position.y = kGamepadRanges.yMax;
     for (std::size_t i = 0; i < kMappedButtons; ++i) {
-        if (pressed(pad.buttons, i)) position.dwButtons |= 1u << i;
+        if (pressed(pad.buttons, i)) position.buttons |= 1u << i;
     }
     return position;
 }

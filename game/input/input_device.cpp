@@ -40,12 +40,12 @@ void InputDevice::poll(std::int32_t joystick) {
     const auto position = platform_.joystickPosition(id);
     if (!position) return;
 
-    left = flag(position->dwXpos < lowThird(ranges->wXmin, ranges->wXmax));
-    right = flag(position->dwXpos > highThird(ranges->wXmin, ranges->wXmax));
-    up = flag(position->dwYpos < lowThird(ranges->wYmin, ranges->wYmax));
-    down = flag(position->dwYpos > highThird(ranges->wYmin, ranges->wYmax));
+    left = flag(position->x < lowThird(ranges->xMin, ranges->xMax));
+    right = flag(position->x > highThird(ranges->xMin, ranges->xMax));
+    up = flag(position->y < lowThird(ranges->yMin, ranges->yMax));
+    down = flag(position->y > highThird(ranges->yMin, ranges->yMax));
     for (int i = 0; i < 8; ++i) {
-        buttons[i] = flag(((position->dwButtons >> i) & 1u) != 0);
+        buttons[i] = flag(((position->buttons >> i) & 1u) != 0);
     }
 }
 

@@ -1,23 +1,24 @@
 // The seam between the input device and the platform: live key answers and joystick 1.
-// The Windows realisation answers with GetAsyncKeyState, joyGetDevCapsA and joyGetPosEx.
+// Each platform folder realises it (win32/: GetAsyncKeyState and the joystick calls; web/:
+// the page's key events, touch areas and first gamepad); the tests use a scripted fake.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-// The axis ranges a joystick reports about itself.
+// The axis ranges a joystick reports about itself (the stick's positions run between them).
 struct JoystickRanges {
-    std::uint32_t wXmin;
-    std::uint32_t wXmax;
-    std::uint32_t wYmin;
-    std::uint32_t wYmax;
+    std::uint32_t xMin;
+    std::uint32_t xMax;
+    std::uint32_t yMin;
+    std::uint32_t yMax;
 };
 
 // Where the stick is now and which buttons are down (bit i: button i + 1).
 struct JoystickPosition {
-    std::uint32_t dwXpos;
-    std::uint32_t dwYpos;
-    std::uint32_t dwButtons;
+    std::uint32_t x;
+    std::uint32_t y;
+    std::uint32_t buttons;
 };
 
 class InputPlatform {

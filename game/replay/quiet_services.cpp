@@ -1,7 +1,5 @@
-// The two quiet services that answer something.
+// The quiet texture loader, which answers with a texture of nothing.
 #include "quiet_services.h"
-
-#include "replay_play.h"
 
 namespace {
 
@@ -11,8 +9,4 @@ class QuietTexture final : public Texture {};
 
 std::unique_ptr<Texture> QuietServices::load(const char*, std::int32_t) {
     return std::make_unique<QuietTexture>();
-}
-
-std::int32_t QuietServices::isPressed(std::int32_t button, std::int32_t keySet) {
-    return heldButton(held_, button, keySet);
 }

@@ -5,17 +5,18 @@
 #include <cstdint>
 #include <memory>
 
+#include "held_buttons.h"
+#include "no_score_store.h"
 #include "services.h"
 
 class QuietServices final : public GraphicsService,
                             public TextureLoader,
-                            public InputService,
+                            public HeldButtons,
                             public SoundService,
                             public MusicService,
                             public PacerService {
 public:
-    // Logical buttons held from now on, as a bit mask (bit n = button n).
-    void setHeld(std::uint32_t mask) { held_ = mask; }
+    // The buttons held are told through HeldButtons::setHeld.
 
     void beginScene() override {}
     void clear(std::uint32_t, std::uint32_t) override {}
@@ -27,8 +28,6 @@ public:
     void present() override {}
     void endScene() override {}
     std::unique_ptr<Texture> load(const char*, std::int32_t) override;
-    void poll(std::int32_t) override {}
-    std::int32_t isPressed(std::int32_t button, std::int32_t keySet) override;
     void beginFrame() override {}
     std::int32_t load(const char*) override { return 0; }
     void play(const char*) override {}
@@ -37,8 +36,6 @@ public:
     std::int32_t waitNextFrame(std::int32_t) override { return 0; }
     void restart() override {}
 
-    Services services{*this, *this, *this, *this, *this, *this};
-
-private:
-    std::uint32_t held_ = 0;
+    NoScoreStore scores;
+    Services services{*this, *this, *this, *this, *this, *this, scores};
 };

@@ -1,25 +1,19 @@
 // The rules with the replay recorder wired in, as every shell runs them: the game is given the
-// shell's services with the recorder's input in place of the shell's, and each frame goes
-// through the recorder. score.dat and score.rep share one path, so score.rep always lands
-// beside the score.dat the game writes.
+// shell's services with the recorder's input and score store in place of the shell's, and each
+// frame goes through the recorder. The one score store keeps the record and its replays.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-#include "file_layer.h"
 #include "game.h"
 #include "replay_recorder.h"
-#include "score_file.h"
 #include "services.h"
 
 class RecordedGame {
 public:
     // `services` are the shell's; only their references are kept, so the objects behind them
-    // must outlive this one. score.rep is written through `files`.
-    explicit RecordedGame(const Services& services,
-                          const std::string& scoreFilePath = scorefile::kFileName,
-                          scorefile::FileLayer& files = scorefile::systemFileLayer());
+    // must outlive this one.
+    explicit RecordedGame(const Services& services);
 
     RecordedGame(const RecordedGame&) = delete;
     RecordedGame& operator=(const RecordedGame&) = delete;
@@ -32,6 +26,6 @@ public:
 
 private:
     ReplayRecorder recorder_;
-    Services services_;  // the shell's, with the recorder's input
+    Services services_;  // the shell's, with the recorder's input and score store
     Game game_;
 };

@@ -11,11 +11,6 @@ std::uint32_t heldMaskOf(std::uint8_t runButtons) {
     return mask;
 }
 
-std::int32_t heldButton(std::uint32_t heldMask, std::int32_t button, std::int32_t keySet) {
-    if (keySet != buttons::kKeySet || button < 0 || button > 31) return 0;
-    return static_cast<std::int32_t>((heldMask >> button) & 1u);
-}
-
 std::uint8_t runButtonsOf(bool left, bool right, bool jump) {
     return static_cast<std::uint8_t>((left ? rb::kLeft : 0) | (right ? rb::kRight : 0) |
                                      (jump ? rb::kJump : 0));

@@ -10,8 +10,6 @@
 
 // The held-button mask of the input service (bit n = logical button n) for a run's buttons.
 std::uint32_t heldMaskOf(std::uint8_t runButtons);
-// What an input service that replays `heldMask` answers for isPressed(button, keySet).
-std::int32_t heldButton(std::uint32_t heldMask, std::int32_t button, std::int32_t keySet);
 // A run's buttons for the logical buttons the rules were told were held.
 std::uint8_t runButtonsOf(bool left, bool right, bool jump);
 

@@ -6,26 +6,23 @@
 
 #include "replay_play.h"
 
-std::int32_t ReplayPlayback::Buttons::isPressed(std::int32_t button, std::int32_t keySet) {
-    return heldButton(held_, button, keySet);
-}
-
 ReplayPlayback::ReplayPlayback(scorefile::Replay replay)
-    : replay_(std::move(replay)), total_(static_cast<std::uint32_t>(replay_.frameCount())) {}
+    : replay_(std::move(replay)),
+      cursor_(replay_.runs),
+      total_(static_cast<std::uint32_t>(replay_.frameCount())) {}
 
 void ReplayPlayback::begin(Game& game) {
     enterReplayStart(game, replay_.start);
     started_ = false;
     ended_ = false;
     played_ = 0;
-    run_ = 0;
-    intoRun_ = 0;
+    cursor_ = ReplayCursor(replay_.runs);
     disagreement_.clear();
 }
 
 void ReplayPlayback::step(Game& game) {
     if (!started_) {
-        buttons_.hold(0);
+        buttons_.setHeld(0);
         game.step();
         started_ = true;
         return;
@@ -35,17 +32,12 @@ void ReplayPlayback::step(Game& game) {
         ended_ = true;
     }
     if (ended_) {
-        buttons_.hold(0);
+        buttons_.setHeld(0);
         game.step();
         return;
     }
-    while (run_ < replay_.runs.size() && intoRun_ >= replay_.runs[run_].frames) {
-        ++run_;
-        intoRun_ = 0;
-    }
-    buttons_.hold(run_ < replay_.runs.size() ? heldMaskOf(replay_.runs[run_].buttons) : 0);
+    buttons_.setHeld(cursor_.next());
     game.step();
-    ++intoRun_;
     ++played_;
     if (played_ >= total_) finish(game);
 }

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "game.h"
+#include "held_buttons.h"
+#include "held_cursor.h"
 #include "replay_file.h"
 #include "services.h"
 
@@ -36,28 +38,16 @@ public:
     bool ended() const { return ended_; }
     // Why the game played back is not the replay's record, for people; empty while it agrees.
     const std::string& disagreement() const { return disagreement_; }
-    const scorefile::Replay& replay() const { return replay_; }
 
 private:
-    class Buttons final : public InputService {
-    public:
-        void hold(std::uint32_t mask) { held_ = mask; }
-        void poll(std::int32_t /*joystick*/) override {}
-        std::int32_t isPressed(std::int32_t button, std::int32_t keySet) override;
-
-    private:
-        std::uint32_t held_ = 0;
-    };
-
     void finish(const Game& game);
 
     scorefile::Replay replay_;
-    Buttons buttons_;
+    HeldButtons buttons_;
+    ReplayCursor cursor_;  // the buttons of the next recorded frame
     std::uint32_t total_ = 0;
     std::uint32_t played_ = 0;
-    std::size_t run_ = 0;        // the run of the next frame
-    std::uint32_t intoRun_ = 0;  // frames of that run already played
-    bool started_ = false;       // the start-of-play step is done
+    bool started_ = false;  // the start-of-play step is done
     bool ended_ = false;
     std::string disagreement_;
 };

@@ -1,4 +1,5 @@
-// Following the scenes around each step to cut the games out of the frames.
+// Following the scenes around each step to cut the games out of the frames, and the record's
+// saves to keep their replays.
 #include "replay_recorder.h"
 
 #include <utility>
@@ -23,13 +24,20 @@ std::int32_t ReplayRecorder::InputTap::isPressed(std::int32_t button, std::int32
     return held;
 }
 
-ReplayRecorder::ReplayRecorder(InputService& input, std::string scoreFilePath,
-                               scorefile::FileLayer& files)
-    : tap_(input), scoreFilePath_(std::move(scoreFilePath)), files_(files) {}
+void ReplayRecorder::ScoreTap::saveRecord(const ScoreRecord& record) {
+    real_.saveRecord(record);
+    recorder_.lastKeep_.reset();
+    if (recorder_.lastGame_) {
+        recorder_.lastKeep_ = real_.saveReplay(recorder_.bestBefore_, *recorder_.lastGame_);
+    }
+}
+
+ReplayRecorder::ReplayRecorder(InputService& input, ScoreStore& scores)
+    : inputTap_(input), scoreTap_(scores, *this) {}
 
 std::int32_t ReplayRecorder::step(Game& game) {
     const Scene before = game.scene;
-    const ScoreRecord bestBefore = game.best;
+    bestBefore_ = game.best;
     if (before == Scene::StartOfPlay) {
         current_.emplace();
         current_->rulesVersion = kRulesVersion;
@@ -40,7 +48,7 @@ std::int32_t ReplayRecorder::step(Game& game) {
 
     if (before == Scene::Play && current_) {
         if (current_->frameCount() < scorefile::kMaxReplayFrames) {
-            current_->addFrame(tap_.toldSincePoll());
+            current_->addFrame(inputTap_.toldSincePoll());
         } else {
             current_.reset();  // longer than any replay may be: this game cannot be proven
         }
@@ -51,12 +59,6 @@ std::int32_t ReplayRecorder::step(Game& game) {
             current_->level = static_cast<std::uint32_t>(game.level);
         }
         lastGame_ = std::exchange(current_, std::nullopt);
-    }
-    if (before == Scene::GameOver && game.scene == Scene::LoadResources) {
-        lastKeep_.reset();
-        if (lastGame_) {
-            lastKeep_ = scorefile::keepBestReplay(scoreFilePath_, bestBefore, *lastGame_, files_);
-        }
     }
     return late;
 }

@@ -1,40 +1,43 @@
-// Records every game the rules play, from its start of play to its game over, and keeps the
-// replay of the best game as score.rep beside score.dat. It watches from outside the rules: it
-// stands between them and the input service, and brackets each step.
+// Records every game the rules play, from its start of play to its game over, and has the
+// score store keep the replays that prove the best record. It watches from outside the rules:
+// it stands between them and the input service and between them and the score store, and
+// brackets each step.
 //
-// A shell uses it in three places: it gives the rules input() in place of its own input
-// service, it calls step(game) in place of game.step(), and nothing else.
+// A shell uses it in three places: it gives the rules input() and scores() in place of its
+// own input service and score store, it calls step(game) in place of game.step(), and nothing
+// else.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "best_replay.h"
-#include "file_layer.h"
 #include "game.h"
 #include "replay_file.h"
 
 class ReplayRecorder {
 public:
-    // `input` is the platform's input service; score.rep is kept beside `scoreFilePath` (the
-    // path the game writes score.dat to) through `files`.
-    ReplayRecorder(InputService& input, std::string scoreFilePath,
-                   scorefile::FileLayer& files = scorefile::systemFileLayer());
+    // `input` and `scores` are the platform's input service and score store.
+    ReplayRecorder(InputService& input, ScoreStore& scores);
+
+    ReplayRecorder(const ReplayRecorder&) = delete;
+    ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
     // The input service to hand to the rules: the platform's, with the buttons noted.
-    InputService& input() { return tap_; }
+    InputService& input() { return inputTap_; }
+    // The score store to hand to the rules: the platform's; each time the rules save the
+    // record, the last finished game's replay is handed to the store right after it.
+    ScoreStore& scores() { return scoreTap_; }
 
     // Game::step, recording: the start of play notes where the rules stand, every play frame
-    // the buttons the rules were told, the game over the finished game; leaving the game-over
-    // screen (score.dat just written) keeps the replay when the game holds the best score.
+    // the buttons the rules were told, the game over the finished game.
     std::int32_t step(Game& game);
 
     // The replay of the last game played to its game over; none before the first, nor for a
     // game longer than any replay may be.
     const std::optional<scorefile::Replay>& lastGame() const { return lastGame_; }
-    // What became of score.rep when the game-over screen was last left; none when that game
-    // had no replay.
+    // What became of the kept replays when the record was last saved; none when that game had
+    // no replay.
     std::optional<scorefile::KeepResult> lastKeep() const { return lastKeep_; }
 
 private:
@@ -51,9 +54,25 @@ private:
         std::uint8_t told_ = 0;
     };
 
-    InputTap tap_;
-    std::string scoreFilePath_;
-    scorefile::FileLayer& files_;
+    // Passes every call through; a save of the record is followed by the save of the replay.
+    class ScoreTap final : public ScoreStore {
+    public:
+        ScoreTap(ScoreStore& real, ReplayRecorder& recorder) : real_(real), recorder_(recorder) {}
+        void loadRecord(ScoreRecord& record) override { real_.loadRecord(record); }
+        void saveRecord(const ScoreRecord& record) override;
+        scorefile::KeepResult saveReplay(const ScoreRecord& bestBefore,
+                                         const scorefile::Replay& game) override {
+            return real_.saveReplay(bestBefore, game);
+        }
+
+    private:
+        ScoreStore& real_;
+        ReplayRecorder& recorder_;
+    };
+
+    InputTap inputTap_;
+    ScoreTap scoreTap_;
+    ScoreRecord bestBefore_;  // the game's best record as the step now running began
     std::optional<scorefile::Replay> current_;  // the game in play
     std::optional<scorefile::Replay> lastGame_;
     std::optional<scorefile::KeepResult> lastKeep_;

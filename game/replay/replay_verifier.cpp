@@ -1,21 +1,78 @@
 // The re-play: start of play from the recorded state, then one step per recorded frame.
 #include "replay_verifier.h"
 
+#include <algorithm>
+
 #include "game.h"
+#include "held_cursor.h"
 #include "quiet_services.h"
 #include "replay_play.h"
 #include "rules_version.h"
 
 namespace {
 
-VerifyResult refuse(std::string reason) { return VerifyResult{std::nullopt, std::move(reason)}; }
+VerifyResult refuse(std::string reason) {
+    return VerifyResult{std::nullopt, std::move(reason), {}};
+}
+
+// A score as recordText writes it.
+std::string scoreNumber(const ScoreRecord& record) {
+    return std::to_string(record.scoreHigh) + " " + std::to_string(record.scoreLow);
+}
+
+bool higherScore(const ScoreRecord& a, const ScoreRecord& b) {
+    return a.scoreHigh > b.scoreHigh || (a.scoreHigh == b.scoreHigh && a.scoreLow > b.scoreLow);
+}
 
 }  // namespace
 
 VerifyResult verifyReplayFile(std::string_view bytes) {
-    scorefile::ReplayReadResult read = scorefile::decodeReplay(bytes, kRulesVersion);
-    if (!read.replay) return refuse(read.reason);
-    return verifyReplay(*read.replay);
+    scorefile::ReplayFileReadResult read = scorefile::decodeReplayFile(bytes, kRulesVersion);
+    if (read.games.empty()) return refuse(read.reason);
+    VerifyResult result;
+    ReplayOutcome together;
+    for (std::size_t index = 0; index < read.games.size(); ++index) {
+        VerifyResult game = verifyReplay(read.games[index]);
+        if (!game.outcome) {
+            if (read.games.size() == 1) return game;
+            return refuse("game " + std::to_string(index + 1) + ": " + game.refusal);
+        }
+        const ReplayOutcome& o = *game.outcome;
+        if (index == 0 || higherScore(o.record, together.record)) {
+            together.record.scoreHigh = o.record.scoreHigh;
+            together.record.scoreLow = o.record.scoreLow;
+            together.level = o.level;
+        }
+        together.record.maxChain = std::max(together.record.maxChain, o.record.maxChain);
+        together.frames += o.frames;
+        result.games.push_back(o);
+    }
+    result.outcome = together;
+    return result;
+}
+
+std::string unprovenHalves(const ReplayOutcome& proven, const ScoreRecord& record) {
+    std::string text;
+    if (proven.record.scoreHigh != record.scoreHigh || proven.record.scoreLow != record.scoreLow) {
+        text = "the score is not proven: the games reach score " + scoreNumber(proven.record) +
+               ", the record is " + scoreNumber(record);
+    }
+    if (proven.record.maxChain != record.maxChain) {
+        if (!text.empty()) text += "; ";
+        text += "the chain is not proven: the games reach chain " +
+                std::to_string(proven.record.maxChain) + ", the record is " +
+                std::to_string(record.maxChain);
+    }
+    return text;
+}
+
+VerifyResult verifyRecord(std::string_view bytes, const ScoreRecord& record) {
+    VerifyResult result = verifyReplayFile(bytes);
+    if (!result.outcome) return result;
+    if (std::string gap = unprovenHalves(*result.outcome, record); !gap.empty()) {
+        return refuse(std::move(gap));
+    }
+    return result;
 }
 
 VerifyResult verifyReplay(const scorefile::Replay& replay) {
@@ -31,21 +88,17 @@ VerifyResult verifyReplay(const scorefile::Replay& replay) {
 
     QuietServices quiet;
     // The re-play stops at the game over, before the screen that would write a score file.
-    Game game(quiet.services, "");
+    Game game(quiet.services);
     game.drawsPlay = false;
     enterReplayStart(game, replay.start);
     game.step();
 
     std::uint32_t played = 0;
-    for (const scorefile::ButtonRun& run : replay.runs) {
-        quiet.setHeld(heldMaskOf(run.buttons));
-        for (std::uint32_t i = 0; i < run.frames; ++i) {
-            if (game.scene == Scene::GameOver) {
-                return refuse(overBeforeLastFrame(played, total));
-            }
-            game.step();
-            ++played;
-        }
+    for (ReplayCursor frames(replay.runs); !frames.ended();) {
+        quiet.setHeld(frames.next());
+        if (game.scene == Scene::GameOver) return refuse(overBeforeLastFrame(played, total));
+        game.step();
+        ++played;
     }
     if (game.scene != Scene::GameOver) {
         return refuse(inPlayAfterLastFrame(total));
@@ -59,5 +112,5 @@ VerifyResult verifyReplay(const scorefile::Replay& replay) {
         return refuse("claims " + recordText(replay.record, replay.level) +
                       ", the re-play reaches " + recordText(outcome.record, outcome.level));
     }
-    return VerifyResult{outcome, {}};
+    return VerifyResult{outcome, {}, {outcome}};
 }

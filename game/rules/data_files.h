@@ -1,5 +1,6 @@
 // Names of the data files the rules ask the services for. Each name is also the key under
-// which the service holds the loaded file.
+// which the service holds the loaded file. This is the one list of the game's data files:
+// the builds read it (cmake/data_files.cmake) to ship and preload them.
 #pragma once
 
 namespace data_files {

@@ -23,8 +23,7 @@ void appendOnGrid(WorldList& list, ObjectKind kind, Random& random) {
 
 }  // namespace
 
-Game::Game(Services& services, std::string scoreFilePath)
-    : services_(services), scoreFilePath_(std::move(scoreFilePath)) {}
+Game::Game(Services& services) : services_(services) {}
 
 std::int32_t Game::step() {
     services_.input.poll(kJoystick);

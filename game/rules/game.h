@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "player.h"
 #include "random.h"
@@ -23,9 +22,8 @@ enum class Scene : std::int32_t {
 
 class Game {
 public:
-    // `scoreFilePath` is where the best record is read and written: "score.dat" in the
-    // current directory for the programs.
-    explicit Game(Services& services, std::string scoreFilePath = "score.dat");
+    // The best record is read and written through `services.scores`.
+    explicit Game(Services& services);
 
     // One frame: poll input, open the sound frame, run the current scene, wait for the
     // deadline. Returns how late the frame ended (unused by the shell).
@@ -72,9 +70,9 @@ public:
 
 private:
     bool jumpHeld();
+    bool moveAndMeetBlocks();
     void drawWorld();
     void drawStatusLine();
 
     Services& services_;
-    std::string scoreFilePath_;
 };

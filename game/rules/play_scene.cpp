@@ -19,9 +19,16 @@ constexpr std::int32_t kBellSpawnPeriod = 75;
 constexpr std::int32_t kLastBellSpawnLevel = 17;
 constexpr std::int32_t kFallLimitY = 490;
 
-// Closer than `reach` on one axis: a + reach > b and a < b + reach.
+// Closer than `reach` on one axis: a + reach > b and a < b + reach. Both comparisons are
+// always made (`&`, not `&&`), so that the test compiles without a branch: which objects are
+// near the player follows no pattern a branch predictor could learn.
 bool within(std::int32_t a, std::int32_t b, std::int32_t reach) {
-    return a + reach > b && a < b + reach;
+    return (a + reach > b) & (a < b + reach);
+}
+
+// Closer than `reach` on both axes, again without a branch.
+bool near(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t reach) {
+    return within(ax, bx, reach) & within(ay, by, reach);
 }
 
 }  // namespace
@@ -48,55 +55,22 @@ void Game::playFrame() {
 
     player.update(services_.input, services_.sound);
 
-    for (WorldObject& object : blocks) {
-        object.animate();
-        object.move(random);
-    }
-    for (WorldObject& object : bells) {
-        object.animate();
-        object.move(random);
-    }
-    respawnBlocks(blocks, level, random);
-    respawnBells(bells, random);
-
-    bool unsupported = false;
-
-    for (const WorldObject& object : blocks) {
-        if (within(player.x, object.x, kHazardReach) && within(player.y, object.y, kHazardReach) &&
-            object.kind == ObjectKind::Hazard) {
-            scene = Scene::GameOver;
-            services_.sound.play(data_files::kCrashSound);
-            break;
-        }
-    }
-
-    // Landing: the feet crossed or reached a platform's top during this frame. Once landed
-    // the player is no longer airborne, so the first qualifying platform is the one.
-    for (const WorldObject& object : blocks) {
-        if (player.airborne && player.speedY > 0 && object.kind == ObjectKind::Platform &&
-            within(player.x, object.x, kPlatformReach) && player.prevY + kCell <= object.y &&
-            player.y + kCell >= object.y) {
-            player.landAt(object.y - kCell);
-        }
-    }
-
-    // Support: a standing player needs a platform exactly under its feet; with none examined
-    // at all it stays standing.
-    for (const WorldObject& object : blocks) {
-        if (object.kind != ObjectKind::Platform) continue;
-        if (!player.standing || player.speedY != 0) continue;
-        if (within(player.x, object.x, kPlatformReach) && player.y + kCell == object.y) {
-            unsupported = false;
-            break;
-        }
-        unsupported = true;
-    }
-
+    // Three passes: the bells move, the blocks move, come back and meet the player, then the
+    // bells come back and are taken. The generator is drawn in the order of the rules: bells
+    // done fading, then blocks that left the field, then bells that left it. Blocks move
+    // without the fading step: only a taken bell ever fades.
     for (WorldObject& bell : bells) {
-        if (bell.kind != ObjectKind::Bell || bell.collected != 0 ||
-            !within(player.x, bell.x, kBellReach) || !within(player.y, bell.y, kBellReach)) {
-            continue;
-        }
+        bell.animate();
+        bell.move(random);
+    }
+    const bool unsupported = moveAndMeetBlocks();
+    const std::int32_t px = player.x;  // after a landing; taking bells does not move the player
+    const std::int32_t py = player.y;
+    for (WorldObject& bell : bells) {
+        if (bell.leftField()) respawn(bell, ObjectKind::Bell, random);
+        const bool takes = (bell.kind == ObjectKind::Bell) & (bell.collected == 0) &
+                           near(px, py, bell.x, bell.y, kBellReach);
+        if (!takes) continue;
         services_.sound.play(data_files::kBellSound);
         ++player.chain;
         if (player.maxChain < player.chain) player.maxChain = player.chain;
@@ -141,6 +115,61 @@ void Game::playFrame() {
         drawStatusLine();
     }
     closeFrame(graphics);
+}
+
+// The blocks' frame: each moves, comes back if it left the field, then meets the player:
+//   - hazard: closer than kHazardReach on both axes ends the game;
+//   - landing: an airborne player falling whose feet crossed or reached a platform's top this
+//     frame lands on the first such platform;
+//   - support: a standing player with no platform exactly under its feet (while there is any
+//     platform at all) walks off. A player that lands this frame stands on that platform.
+// Answers whether the player walked off. Every test reads the player as it was before the
+// pass, which is what the rules see: only a landing changes it, and a landing ends the search.
+bool Game::moveAndMeetBlocks() {
+    const std::int32_t px = player.x;
+    const std::int32_t py = player.y;
+    const std::int32_t feet = py + kCell;
+    const std::int32_t prevFeet = player.prevY + kCell;
+    const bool mayLand = player.airborne && player.speedY > 0;
+    const bool mayWalkOff = player.standing && player.speedY == 0;
+    bool hit = false;
+    bool landed = false;
+    std::int32_t landingTop = 0;
+    bool anyPlatform = false;
+    bool supported = false;
+    WorldObject* const first = blocks.data();
+    const std::size_t count = blocks.size();
+    for (std::size_t index = 0; index < count; ++index) {
+        WorldObject& block = first[index];
+        block.animate();
+        block.x -= 1;
+        block.y += 2;
+        if (block.leftField()) respawn(block, blockKindAt(index, level), random);
+        const std::int32_t x = block.x;
+        const std::int32_t y = block.y;
+        // Kinds come in long runs (blocks up to the level's index come back as hazards), so
+        // branching on the kind costs little; the distances are tested without branches.
+        if (block.kind == ObjectKind::Hazard) {
+            hit |= near(px, py, x, y, kHazardReach);
+        } else if (block.kind == ObjectKind::Platform) {
+            anyPlatform = true;
+            const bool reach = within(px, x, kPlatformReach);
+            supported |= reach & (feet == y);
+            if (mayLand & reach & (prevFeet <= y) & (feet >= y) & !landed) {
+                landed = true;
+                landingTop = y - kCell;
+            }
+        }
+    }
+    if (hit) {
+        scene = Scene::GameOver;
+        services_.sound.play(data_files::kCrashSound);
+    }
+    if (landed) {
+        player.landAt(landingTop);
+        return false;
+    }
+    return mayWalkOff && anyPlatform && !supported;
 }
 
 void Game::drawWorld() {

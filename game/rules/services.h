@@ -1,10 +1,18 @@
-// The six services through which the game rules reach the screen, the buttons, the
-// speakers, the music and the clock. The rules depend on nothing else of the platform: the
-// Windows programs, the replay runner and the tests each hand them their own realisations.
+// The services through which the game rules reach the screen, the buttons, the speakers,
+// the music, the clock and the kept best record. The rules depend on nothing else of the
+// platform: the game's shell on each platform, the replay tools, the server's re-play and the
+// tests each hand them their own realisations.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+
+#include "score_record.h"
+
+namespace scorefile {
+struct Replay;
+enum class KeepResult;
+}  // namespace scorefile
 
 // A rectangle of a texture's image in pixels; right and bottom are exclusive.
 struct SourceRect {
@@ -76,6 +84,26 @@ public:
     virtual void restart() = 0;
 };
 
+// Where the best record outlives the program, with the replays that prove it: score.dat and
+// score.rep in files, a browser's local storage, or nothing at all for a re-play.
+class ScoreStore {
+public:
+    virtual ~ScoreStore() = default;
+    // The title screen: the kept record read into `record` by the game's reading rule (numbers
+    // that can be read replace its fields; a record that does not match its check becomes
+    // zeros; nothing kept reads as no numbers).
+    virtual void loadRecord(ScoreRecord& record) = 0;
+    // Leaving the game-over screen: keeps `record` as the best record. A failure keeps the old
+    // one and is not reported.
+    virtual void saveRecord(const ScoreRecord& record) = 0;
+    // Right after saveRecord, from the replay recorder (the rules never call it): keeps the
+    // finished `game` beside the record now kept when it proves part of it, with the kept game
+    // that proves the other part (see scorefile::gamesToKeep). `bestBefore` is the record as it
+    // stood before the game. Never touches the record.
+    virtual scorefile::KeepResult saveReplay(const ScoreRecord& bestBefore,
+                                             const scorefile::Replay& game) = 0;
+};
+
 // The one instance of each service, as the rules see them.
 struct Services {
     GraphicsService& graphics;
@@ -84,6 +112,7 @@ struct Services {
     SoundService& sound;
     MusicService& music;
     PacerService& pacer;
+    ScoreStore& scores;
 };
 
 // Logical buttons the rules ask about, always in key set 0.

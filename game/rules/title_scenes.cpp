@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "game.h"
-#include "score_file.h"
 #include "screen.h"
 #include "texts.h"
 
@@ -18,7 +17,7 @@ constexpr std::uint32_t kTitleShadow = 0xFF0080FFu;
 void Game::titleFrame() {
     GraphicsService& graphics = services_.graphics;
     if (!titleShown) {
-        scorefile::readIntoRecord(scoreFilePath_, best);
+        services_.scores.loadRecord(best);
         titleShown = true;
         openFrame(graphics);
         graphics.selectFont(kSmallFont);
@@ -57,7 +56,7 @@ void Game::gameOverFrame() {
 
     if (!gameOverGuardArmed && jumpHeld()) {
         mergeBest();
-        scorefile::writeScoreFile(scoreFilePath_, best);
+        services_.scores.saveRecord(best);
         scene = Scene::LoadResources;
         gameOverGuardArmed = true;
         services_.music.stop();

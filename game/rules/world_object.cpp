@@ -16,28 +16,6 @@ void clearMotion(WorldObject& object) {
     object.collected = 0;
 }
 
-// Brings one object back if it left the field: first at the left, then at the bottom.
-template <class KindForIndex>
-void respawnList(WorldList& list, Random& random, KindForIndex kindForIndex) {
-    for (std::size_t index = 0; index < list.size(); ++index) {
-        WorldObject& object = list[index];
-        if (object.x < -kCell) {
-            object.x = kFieldWidth;
-            object.y = random.r(480);
-            object.frame = random.r(4);
-            clearMotion(object);
-            object.kind = kindForIndex(index);
-        }
-        if (object.y > kFieldHeight) {
-            object.y = -kCell * (random.r(5) + 1);
-            object.x = kCell * random.r(20);
-            object.frame = random.r(4);
-            clearMotion(object);
-            object.kind = kindForIndex(index);
-        }
-    }
-}
-
 }  // namespace
 
 void WorldObject::comeBackAsBell(Random& random) {
@@ -67,15 +45,31 @@ void WorldObject::draw(GraphicsService& graphics, const Texture* charaTexture) c
     graphics.drawSprite(x, y, source, charaTexture, kOpaqueWhite);
 }
 
+void respawn(WorldObject& object, ObjectKind kind, Random& random) {
+    if (object.x < -kCell) {
+        object.x = kFieldWidth;
+        object.y = random.r(480);
+        object.frame = random.r(4);
+        clearMotion(object);
+        object.kind = kind;
+    }
+    if (object.y > kFieldHeight) {
+        object.y = -kCell * (random.r(5) + 1);
+        object.x = kCell * random.r(20);
+        object.frame = random.r(4);
+        clearMotion(object);
+        object.kind = kind;
+    }
+}
+
 void respawnBlocks(WorldList& blocks, std::int32_t level, Random& random) {
-    respawnList(blocks, random, [level](std::size_t index) {
-        return static_cast<std::int64_t>(index) <= level ? ObjectKind::Hazard
-                                                         : ObjectKind::Platform;
-    });
+    for (std::size_t index = 0; index < blocks.size(); ++index) {
+        respawn(blocks[index], blockKindAt(index, level), random);
+    }
 }
 
 void respawnBells(WorldList& bells, Random& random) {
-    respawnList(bells, random, [](std::size_t) { return ObjectKind::Bell; });
+    for (WorldObject& bell : bells) respawn(bell, ObjectKind::Bell, random);
 }
 
 void spawnObject(WorldList& list, ObjectKind kind, Random& random) {

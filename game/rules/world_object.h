@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "random.h"
+#include "screen.h"
 #include "services.h"
 
 // Fields shared by the player and the world objects.
@@ -30,13 +31,14 @@ struct WorldObject : SpriteObject {
     std::int32_t fade = 0;        // label alpha, 255 down to 0; nonzero while fading
 
     // Advances the animation: a new row every six frames, four rows in a cycle.
-    // Written without branches: the objects' phases differ, so a branch would be mispredicted
-    // about every sixth object.
+    // Written with masks, not conditions: the objects' phases differ, so a branch would be
+    // mispredicted about every sixth object (and GCC turns `advance ? 0 : next` into one).
     void animate() {
-        const bool advance = tick + 1 > 5;
-        tick = advance ? 0 : tick + 1;
-        frame += advance ? 1 : 0;
-        frame = frame == 4 ? 0 : frame;
+        const std::int32_t next = tick + 1;
+        const std::int32_t advance = next > 5 ? 1 : 0;
+        tick = next & (advance - 1);
+        const std::int32_t row = frame + advance;
+        frame = row & -static_cast<std::int32_t>(row != 4);
     }
     // Drifts one pixel left and two down; a fading bell fades on and, once faded out, comes
     // back as a fresh bell at the right edge. Defined here, since every object runs it every
@@ -49,6 +51,8 @@ struct WorldObject : SpriteObject {
         if (fade > 0) return;
         comeBackAsBell(random);
     }
+    // Gone out of the field at the left or the bottom: it must come back.
+    bool leftField() const { return x < -kCell || y > kFieldHeight; }
     // The chain label while fading, else the cell.
     void draw(GraphicsService& graphics, const Texture* charaTexture) const;
 
@@ -64,6 +68,14 @@ using WorldList = std::vector<WorldObject>;
 // In `bells` they come back as bells; in `blocks` as hazards up to index `level`, else platforms.
 void respawnBlocks(WorldList& blocks, std::int32_t level, Random& random);
 void respawnBells(WorldList& bells, Random& random);
+
+// Brings one object back as `kind` if it left the field: first at the left, then at the
+// bottom. The lists' respawn is this for each object in index order.
+void respawn(WorldObject& object, ObjectKind kind, Random& random);
+// What a block at `index` comes back as at `level`.
+inline ObjectKind blockKindAt(std::size_t index, std::int32_t level) {
+    return static_cast<std::int64_t>(index) <= level ? ObjectKind::Hazard : ObjectKind::Platform;
+}
 
 // Appends a new object of `kind` at the right edge at a random height.
 void spawnObject(WorldList& list, ObjectKind kind, Random& random);

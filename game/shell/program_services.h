@@ -11,8 +11,9 @@
 
 class ProgramServices {
 public:
-    // `music` is the program-wide music player; it lives as long as this object.
-    explicit ProgramServices(MusicService& music) : music_(music) {}
+    // `music` is the program-wide music player and `scores` the program's score store; both
+    // live as long as this object.
+    ProgramServices(MusicService& music, ScoreStore& scores) : music_(music), scores_(scores) {}
 
     ProgramServices(const ProgramServices&) = delete;
     ProgramServices& operator=(const ProgramServices&) = delete;
@@ -69,5 +70,6 @@ private:
     SoundStandIn sound_;
     PacerStandIn pacer_;
     MusicService& music_;
-    Services services_{graphics_, graphics_, input_, sound_, music_, pacer_};
+    ScoreStore& scores_;
+    Services services_{graphics_, graphics_, input_, sound_, music_, pacer_, scores_};
 };

@@ -1,5 +1,6 @@
 #include "stored_score.h"
 
+#include "best_replay.h"
 #include "replay_file.h"
 #include "rules_version.h"
 #include "score_file.h"
@@ -34,14 +35,14 @@ std::optional<std::string> decodeStoredScore(std::u16string_view stored) {
 bool isReplayOfRecord(std::string_view replayBytes, std::string_view scoreFileBytes) {
     scorefile::VerifiedScore record;
     if (!scorefile::verifyScoreBytes(scoreFileBytes, record)) return false;
-    const scorefile::ReplayReadResult read = scorefile::decodeReplay(replayBytes, kRulesVersion);
-    return read.replay && read.replay->record.scoreHigh == record.record.scoreHigh &&
-           read.replay->record.scoreLow == record.record.scoreLow;
+    const scorefile::ReplayFileReadResult read =
+        scorefile::decodeReplayFile(replayBytes, kRulesVersion);
+    return !read.games.empty() && scorefile::provesPartOf(read.games, record.record);
 }
 
 std::optional<std::string> decodeStoredReplay(std::u16string_view stored,
                                               std::string_view scoreFileBytes) {
-    std::optional<std::string> bytes = decodeBytes(stored, scorefile::kMaxReplayBytes);
+    std::optional<std::string> bytes = decodeBytes(stored, scorefile::kMaxReplayFileBytes);
     if (!bytes || !isReplayOfRecord(*bytes, scoreFileBytes)) return std::nullopt;
     return bytes;
 }

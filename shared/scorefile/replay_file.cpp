@@ -236,6 +236,75 @@ ReplayReadResult decodeReplay(std::string_view bytes, std::uint16_t rulesVersion
     return ReplayReadResult{std::move(replay), ReplayError::None, {}};
 }
 
+std::string encodeReplayFile(const std::vector<Replay>& games) {
+    if (games.size() == 1) return encodeReplay(games.front());
+    std::string out(kMagic, sizeof kMagic);
+    put16(out, kReplaySetFormatVersion);
+    put16(out, static_cast<std::uint16_t>(games.size()));
+    for (const Replay& game : games) {
+        const std::string bytes = encodeReplay(game);
+        put32(out, static_cast<std::uint32_t>(bytes.size()));
+        out += bytes;
+    }
+    put32(out, crc32(out));
+    return out;
+}
+
+ReplayFileReadResult decodeReplayFile(std::string_view bytes, std::uint16_t rulesVersion) {
+    const auto refuseFile = [](ReplayError error, std::string reason) {
+        return ReplayFileReadResult{{}, error, std::move(reason)};
+    };
+    const bool isSet = bytes.size() >= kReplaySetHeaderBytes &&
+                       bytes.substr(0, sizeof kMagic) == std::string_view(kMagic, sizeof kMagic) &&
+                       get16(bytes, 4) == kReplaySetFormatVersion;
+    if (!isSet) {
+        ReplayReadResult one = decodeReplay(bytes, rulesVersion);
+        if (!one.replay) return refuseFile(one.error, std::move(one.reason));
+        return ReplayFileReadResult{{std::move(*one.replay)}, ReplayError::None, {}};
+    }
+    if (bytes.size() > kMaxReplayFileBytes) {
+        return refuseFile(ReplayError::Oversized, number(bytes.size()) +
+                                                      " bytes, more than any replay file's " +
+                                                      number(kMaxReplayFileBytes));
+    }
+    if (const std::uint16_t count = get16(bytes, 6); count != kMaxKeptGames) {
+        return refuseFile(ReplayError::BadRecord,
+                          number(count) + " games; a replay file of two games holds two");
+    }
+    if (bytes.size() < kReplaySetHeaderBytes + kReplayChecksumBytes) {
+        return refuseFile(ReplayError::Truncated,
+                          "cut off after " + number(bytes.size()) + " bytes");
+    }
+    const std::size_t body = bytes.size() - kReplayChecksumBytes;
+    if (crc32(bytes.substr(0, body)) != get32(bytes, body)) {
+        return refuseFile(ReplayError::BadChecksum, "checksum does not match: damaged or altered");
+    }
+    ReplayFileReadResult read;
+    std::size_t pos = kReplaySetHeaderBytes;
+    for (std::size_t index = 0; index < kMaxKeptGames; ++index) {
+        const std::string which = "game " + number(index + 1) + ": ";
+        if (body - pos < kReplaySetLengthBytes) {
+            return refuseFile(ReplayError::Truncated, which + "cut off before its length");
+        }
+        const std::uint64_t length = get32(bytes, pos);
+        pos += kReplaySetLengthBytes;
+        if (length > body - pos) {
+            return refuseFile(ReplayError::Truncated, which + "cut off: " + number(body - pos) +
+                                                          " of " + number(length) + " bytes");
+        }
+        ReplayReadResult game =
+            decodeReplay(bytes.substr(pos, static_cast<std::size_t>(length)), rulesVersion);
+        if (!game.replay) return refuseFile(game.error, which + game.reason);
+        read.games.push_back(std::move(*game.replay));
+        pos += static_cast<std::size_t>(length);
+    }
+    if (pos != body) {
+        return refuseFile(ReplayError::Oversized,
+                          number(body - pos) + " bytes after the end of the second game");
+    }
+    return read;
+}
+
 std::string replayPathFor(const std::string& scoreFilePath) {
     const std::size_t slash = scoreFilePath.find_last_of("/\\");
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;

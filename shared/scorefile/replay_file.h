@@ -27,6 +27,15 @@
 // first, bit 7 set on all but the last. Runs of up to 16 frames take one byte. Two runs in a
 // row never hold the same buttons and no length is written longer than it needs, so a game has
 // exactly one replay file.
+//
+// score.rep keeps the games that prove a best record. One game is kept as the replay above
+// (format version 1). When the best score and the longest chain come from two games, both
+// are kept in one file of format version 2:
+//    0      4   magic "GRPL"
+//    4      2   format version (kReplaySetFormatVersion)
+//    6      2   number of games, always 2: the game of the best score first
+//    8      ... each game: 4 bytes its length, then the game as a version 1 replay
+//   end-4   4   CRC-32 of every byte before it
 #pragma once
 
 #include <cstdint>
@@ -49,6 +58,15 @@ inline constexpr std::size_t kReplayChecksumBytes = 4;
 // The largest file a valid replay can be: every frame a run of its own, one byte each.
 inline constexpr std::size_t kMaxReplayBytes =
     kReplayHeaderBytes + kMaxReplayFrames + kReplayChecksumBytes;
+// score.rep holding two games.
+inline constexpr std::uint16_t kReplaySetFormatVersion = 2;
+inline constexpr std::size_t kMaxKeptGames = 2;
+inline constexpr std::size_t kReplaySetHeaderBytes = 8;
+inline constexpr std::size_t kReplaySetLengthBytes = 4;
+// The largest score.rep: two games of the largest size.
+inline constexpr std::size_t kMaxReplayFileBytes =
+    kReplaySetHeaderBytes + kMaxKeptGames * (kReplaySetLengthBytes + kMaxReplayBytes) +
+    kReplayChecksumBytes;
 
 // Bits of a run's buttons: the game's logical buttons 0 (left), 1 (right) and 4 (jump).
 namespace replay_buttons {
@@ -118,6 +136,22 @@ std::string encodeReplay(const Replay& replay);
 // Reads a replay, refusing anything that is not a whole, intact replay of our format recorded
 // under `rulesVersion`.
 ReplayReadResult decodeReplay(std::string_view bytes, std::uint16_t rulesVersion);
+
+// The games of score.rep, one or two, as read by decodeReplayFile.
+struct ReplayFileReadResult {
+    std::vector<Replay> games;  // empty when refused
+    ReplayError error = ReplayError::None;
+    std::string reason;  // why it was refused, for people; empty when read
+};
+
+// score.rep's bytes for the games that prove a record: one game is written as a version 1
+// replay, two as a version 2 file in the order given. Only one or two games are written.
+std::string encodeReplayFile(const std::vector<Replay>& games);
+
+// Reads score.rep as it is kept: a version 1 replay (one game) or a version 2 file (two
+// games), each game checked as decodeReplay checks one. A refusal of one of two games says
+// which ("game 2: ...").
+ReplayFileReadResult decodeReplayFile(std::string_view bytes, std::uint16_t rulesVersion);
 
 // CRC-32 as zlib computes it (reflected polynomial 0xEDB88320).
 std::uint32_t crc32(std::string_view bytes);

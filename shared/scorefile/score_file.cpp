@@ -63,7 +63,10 @@ std::string formatScoreFile(const ScoreRecord& record) {
 }
 
 void readIntoRecord(const std::string& path, ScoreRecord& record) {
-    const ScoreNumbers numbers = readNumbersFrom(path);
+    applyReadingRule(readNumbersFrom(path), record);
+}
+
+void applyReadingRule(const ScoreNumbers& numbers, ScoreRecord& record) {
     std::uint32_t* const fields[3] = {&record.scoreHigh, &record.scoreLow, &record.maxChain};
     for (int i = 0; i < 3 && i < numbers.count; ++i) *fields[i] = numbers.values[i];
     const std::uint32_t storedCheck = numbers.count == 4 ? numbers.values[3] : 0;

@@ -43,6 +43,8 @@ std::string formatScoreFile(const ScoreRecord& record);
 // then stands does not match the fourth number (0 when it could not be read), the record
 // becomes zeros. A missing file is read as no numbers at all.
 void readIntoRecord(const std::string& path, ScoreRecord& record);
+// The same rule on numbers already read (none at all for a missing file).
+void applyReadingRule(const ScoreNumbers& numbers, ScoreRecord& record);
 
 // The submitter's reading rule: all four numbers must be present and the check must match.
 // Returns false for a missing, short or altered file.

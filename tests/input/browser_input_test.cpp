@@ -146,13 +146,13 @@ TEST(GamepadJoystick, StickDpadAndButtonsFollowTheThirdsRule) {
 
 TEST(GamepadJoystick, APadWithFewAxesAndButtonsIsCentredAndReleased) {
     const JoystickPosition position = joystickFromGamepad({});
-    EXPECT_EQ(position.dwXpos, 32768u);
-    EXPECT_EQ(position.dwYpos, 32768u);
-    EXPECT_EQ(position.dwButtons, 0u);
+    EXPECT_EQ(position.x, 32768u);
+    EXPECT_EQ(position.y, 32768u);
+    EXPECT_EQ(position.buttons, 0u);
     const std::array<double, 1> oneAxis{-1.0};
     const JoystickPosition left = joystickFromGamepad({oneAxis, {}});
-    EXPECT_EQ(left.dwXpos, 0u);
-    EXPECT_EQ(left.dwYpos, 32768u);
+    EXPECT_EQ(left.x, 0u);
+    EXPECT_EQ(left.y, 32768u);
 }
 
 }  // namespace

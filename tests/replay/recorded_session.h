@@ -35,7 +35,7 @@ public:
     // score.rep is written through `files`; score.dat as the game writes it.
     explicit RecordedSession(std::uint32_t seed,
                              scorefile::FileLayer& files = scorefile::systemFileLayer())
-        : recorded(rec.services, dir.file("score.dat"), files) {
+        : rec(dir.file("score.dat"), files), recorded(rec.services) {
         game.random.seed(seed);
         game.loadResources();
     }

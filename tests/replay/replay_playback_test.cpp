@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "recorded_session.h"
+#include "no_score_store.h"
 #include "replay_playback.h"
 
 namespace {
@@ -37,8 +38,9 @@ struct Watch {
     RecordingServices rec;
     ReplayPlayback playback;
     LoggedInput input{rec.log, playback.input()};
-    Services services{rec.graphics, rec.textures, input, rec.sound, rec.music, rec.pacer};
-    Game game{services, ""};
+    NoScoreStore noScores;  // a watched game keeps no record
+    Services services{rec.graphics, rec.textures, input, rec.sound, rec.music, rec.pacer, noScores};
+    Game game{services};
 
     explicit Watch(const Replay& replay) : playback(replay) {
         game.loadResources();

@@ -78,8 +78,8 @@ TEST(ReplayVerifier, EveryRecordedGameProvesExactlyItsRecord) {
 TEST(ReplayVerifier, TheRePlayMakesTheGamesServiceCalls) {
     // Drawing and sounds included: a replay shows the game as it was played.
     for (const PlayedGame& game : playedGames()) {
-        RecordingServices rec;
-        Game replayed(rec.services, "");
+        RecordingServices rec("");
+        Game replayed(rec.services);
         replayed.loadResources();
         rec.log.take();
         enterReplayStart(replayed, game.replay.start);
@@ -93,8 +93,8 @@ TEST(ReplayVerifier, TheRePlayMakesTheGamesServiceCalls) {
 }
 
 TEST(ReplayVerifier, TheStartCarriesEveryCounterANewGameKeeps) {
-    RecordingServices rec;
-    Game played(rec.services, "");
+    RecordingServices rec("");
+    Game played(rec.services);
     played.random.seed(0x12345678u);
     played.player.jumpTick = 0;
     played.player.jumpHeldFrames = 17;
@@ -102,7 +102,7 @@ TEST(ReplayVerifier, TheStartCarriesEveryCounterANewGameKeeps) {
     played.player.animFrame = 3;
     const scorefile::ReplayStart start = replayStartOf(played);
 
-    Game replayed(rec.services, "");
+    Game replayed(rec.services);
     enterReplayStart(replayed, start);
     EXPECT_EQ(replayed.scene, Scene::StartOfPlay);
     EXPECT_EQ(replayed.random.state(), 0x12345678u);
@@ -212,6 +212,104 @@ TEST(ReplayVerifier, RefusesTruncatedOversizedAndForeignFiles) {
     EXPECT_NE(result.refusal.find("rules version " + std::to_string(kRulesVersion + 1)),
               std::string::npos)
         << result.refusal;
+}
+
+// Two recorded games of which the first has the higher score and the second the longer chain:
+// a record whose halves come from different games.
+struct SplitRecord {
+    const PlayedGame* scoreGame = nullptr;
+    const PlayedGame* chainGame = nullptr;
+    ScoreRecord record;
+};
+
+// The first such pair in sessions of twelve games, found by trying seeds.
+SplitRecord splitRecord() {
+    static std::vector<PlayedGame> games;
+    const auto higher = [](const ScoreRecord& a, const ScoreRecord& b) {
+        return a.scoreHigh > b.scoreHigh || (a.scoreHigh == b.scoreHigh && a.scoreLow > b.scoreLow);
+    };
+    for (std::uint32_t seed = 0; games.empty() && seed < 40; ++seed) {
+        RecordedSession session(7000 + seed);
+        HumanLikeInput input(seed);
+        std::vector<PlayedGame> played;
+        for (int i = 0; i < 12; ++i) played.push_back(session.playGame(input));
+        for (const PlayedGame& s : played) {
+            for (const PlayedGame& c : played) {
+                if (games.empty() && higher(s.record, c.record) &&
+                    c.record.maxChain > s.record.maxChain) {
+                    games = {s, c};
+                }
+            }
+        }
+    }
+    SplitRecord split;
+    if (games.empty()) return split;
+    split.scoreGame = &games[0];
+    split.chainGame = &games[1];
+    split.record = games[0].record;
+    split.record.maxChain = games[1].record.maxChain;
+    return split;
+}
+
+TEST(ReplayVerifier, TwoGamesProveTheScoreOfOneAndTheChainOfTheOther) {
+    const SplitRecord split = splitRecord();
+    ASSERT_TRUE(split.scoreGame) << "no two games split a record";
+    const PlayedGame& s = *split.scoreGame;
+    const PlayedGame& c = *split.chainGame;
+    for (const bool scoreFirst : {true, false}) {
+        SCOPED_TRACE(scoreFirst ? "score's game first" : "chain's game first");
+        const std::string file = scoreFirst ? scorefile::encodeReplayFile({s.replay, c.replay})
+                                            : scorefile::encodeReplayFile({c.replay, s.replay});
+        const VerifyResult result = verifyRecord(file, split.record);
+        ASSERT_TRUE(result.outcome) << result.refusal;
+        EXPECT_EQ(result.outcome->record, split.record);
+        EXPECT_EQ(result.outcome->level, s.level);  // the level of the game of the score
+        EXPECT_EQ(result.outcome->frames, s.frames + c.frames);
+        ASSERT_EQ(result.games.size(), 2u);
+        EXPECT_EQ(result.games[scoreFirst ? 0 : 1].record, s.record);
+        EXPECT_EQ(result.games[scoreFirst ? 1 : 0].record, c.record);
+    }
+}
+
+TEST(ReplayVerifier, ARefusalSaysWhichHalfOfTheRecordIsNotProven) {
+    const SplitRecord split = splitRecord();
+    ASSERT_TRUE(split.scoreGame) << "no two games split a record";
+    const Replay& s = split.scoreGame->replay;
+    const Replay& c = split.chainGame->replay;
+    ScoreRecord higherScore = split.record;
+    ++higherScore.scoreLow;
+    Replay altered = c;
+    ++altered.record.maxChain;
+    const struct {
+        const char* name;
+        std::string file;
+        ScoreRecord record;
+        const char* refusal;  // the whole text, or the start of it
+    } cases[] = {
+        {"the score's game alone", scorefile::encodeReplayFile({s}), split.record,
+         "the chain is not proven: the games reach chain "},
+        {"the chain's game alone", scorefile::encodeReplayFile({c}), split.record,
+         "the score is not proven: the games reach score "},
+        {"a score beyond both games", scorefile::encodeReplayFile({s, c}), higherScore,
+         "the score is not proven"},
+        {"the chain's game against a higher score", scorefile::encodeReplayFile({c}), higherScore,
+         "the score is not proven"},
+        {"the second game claims more than it reaches", scorefile::encodeReplayFile({s, altered}),
+         split.record, "game 2: claims "},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const VerifyResult result = verifyRecord(k.file, k.record);
+        EXPECT_FALSE(result.outcome);
+        EXPECT_EQ(result.refusal.rfind(k.refusal, 0), 0u) << result.refusal;
+    }
+    // Both halves named when neither is proven.
+    ScoreRecord neither = split.record;
+    ++neither.scoreLow;
+    ++neither.maxChain;
+    const VerifyResult both = verifyRecord(scorefile::encodeReplayFile({s, c}), neither);
+    EXPECT_NE(both.refusal.find("the score is not proven"), std::string::npos) << both.refusal;
+    EXPECT_NE(both.refusal.find("the chain is not proven"), std::string::npos) << both.refusal;
 }
 
 }  // namespace

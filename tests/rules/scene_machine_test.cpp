@@ -77,8 +77,8 @@ TEST_F(SceneMachine, ReleaseResourcesDestroysTheTexturesOnlyWhenPresent) {
 
 TEST_F(SceneMachine, SameSeedAndButtonsGiveTheSameCallsAndTheSameFile) {
     const auto run = [](const std::string& scorePath) {
-        RecordingServices services;
-        Game g(services.services, scorePath);
+        RecordingServices services(scorePath);
+        Game g(services.services);
         g.random.seed(77);
         std::string log;
         g.loadResources();

@@ -187,4 +187,89 @@ TEST(ReplayFile, LivesBesideTheScoreFile) {
     for (const auto& [score, replay] : cases) EXPECT_EQ(scorefile::replayPathFor(score), replay);
 }
 
+// score.rep as kept: one game stays a version 1 replay, two games a version 2 file.
+
+Replay secondReplay() {
+    Replay r = sampleReplay();
+    r.start.generatorState = 12345u;
+    r.record.scoreHigh = 0;
+    r.record.scoreLow = 900;
+    r.record.maxChain = 400;
+    r.level = 7;
+    r.runs = {{rb::kRight, 40}, {0, 2}};
+    return r;
+}
+
+std::string twoGames() { return scorefile::encodeReplayFile({sampleReplay(), secondReplay()}); }
+
+TEST(ReplayFile, OneOrTwoGamesReadBackInTheirOrder) {
+    const std::string one = scorefile::encodeReplayFile({sampleReplay()});
+    EXPECT_EQ(one, encodeReplay(sampleReplay()));  // what every reader of one game knows
+    const auto readOne = scorefile::decodeReplayFile(one, kRules);
+    ASSERT_EQ(readOne.games.size(), 1u) << readOne.reason;
+    EXPECT_EQ(readOne.games[0], sampleReplay());
+
+    const std::string two = twoGames();
+    EXPECT_EQ(read32(two, 0) & 0xFFFFu, 0x5247u);  // "GR"
+    EXPECT_EQ(static_cast<std::uint8_t>(two[4]), scorefile::kReplaySetFormatVersion);
+    EXPECT_EQ(static_cast<std::uint8_t>(two[6]), 2u);
+    const auto readTwo = scorefile::decodeReplayFile(two, kRules);
+    ASSERT_EQ(readTwo.games.size(), 2u) << readTwo.reason;
+    EXPECT_EQ(readTwo.games[0], sampleReplay());
+    EXPECT_EQ(readTwo.games[1], secondReplay());
+    // A reader of single games refuses the new format by its version, not as damage.
+    EXPECT_EQ(decodeReplay(two, kRules).error, ReplayError::UnknownFormat);
+}
+
+TEST(ReplayFile, ADamagedFileOfTwoGamesIsRefusedSayingWhere) {
+    const std::string good = twoGames();
+    const std::size_t firstLength = read32(good, scorefile::kReplaySetHeaderBytes);
+    const std::size_t secondAt =
+        scorefile::kReplaySetHeaderBytes + scorefile::kReplaySetLengthBytes + firstLength;
+    std::string oneGame = good;
+    oneGame[6] = 1;
+    std::string threeGames = good;
+    threeGames[6] = 3;
+    std::string secondFlipped = good;
+    secondFlipped[secondAt + scorefile::kReplaySetLengthBytes + 20] ^= 1;  // its score
+    std::string firstTooLong = good;
+    write32(firstTooLong, scorefile::kReplaySetHeaderBytes,
+            static_cast<std::uint32_t>(good.size()));
+    std::string padded = good;
+    padded.insert(padded.size() - scorefile::kReplayChecksumBytes, "\0", 1);
+    const Replay otherRules = [] {
+        Replay r = secondReplay();
+        r.rulesVersion = kRules + 1;
+        return r;
+    }();
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        ReplayError error;
+        const char* reasonStart;  // "" when any reason will do
+    } cases[] = {
+        {"cut short", good.substr(0, good.size() - 1), ReplayError::BadChecksum, ""},
+        {"a changed byte", resealed(secondFlipped), ReplayError::BadChecksum, "game 2: "},
+        {"a changed byte, unsealed", secondFlipped, ReplayError::BadChecksum, "checksum"},
+        {"one game in the new format", resealed(oneGame), ReplayError::BadRecord, "1 games"},
+        {"three games", resealed(threeGames), ReplayError::BadRecord, "3 games"},
+        {"a length beyond the file", resealed(firstTooLong), ReplayError::Truncated, "game 1: "},
+        {"a byte after the second game", resealed(padded), ReplayError::Oversized, "1 bytes"},
+        {"the second game under other rules",
+         scorefile::encodeReplayFile({sampleReplay(), otherRules}), ReplayError::OtherRules,
+         "game 2: "},
+        {"larger than any two games",
+         std::string(good.substr(0, 8)) + std::string(scorefile::kMaxReplayFileBytes, '\0'),
+         ReplayError::Oversized, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = scorefile::decodeReplayFile(c.bytes, kRules);
+        EXPECT_TRUE(read.games.empty());
+        EXPECT_EQ(read.error, c.error) << read.reason;
+        EXPECT_EQ(read.reason.rfind(c.reasonStart, 0), 0u) << read.reason;
+    }
+}
+
 }  // namespace

@@ -145,28 +145,38 @@ TEST_F(StoredScore, ADamagedValueReadsAsAMissingFile) {
     EXPECT_EQ(gameReads(altered, held), ScoreRecord{});
 }
 
-// A replay file of a game that ended with `record` (the format's rules only; no game is played).
-std::string replayBytes(const ScoreRecord& record, std::uint16_t rules = kRulesVersion) {
+// A replay of a game that ended with `record` (the format's rules only; no game is played).
+scorefile::Replay replayOf(const ScoreRecord& record, std::uint16_t rules = kRulesVersion) {
     scorefile::Replay replay;
     replay.rulesVersion = rules;
     replay.record = record;
     replay.level = 3;
     for (int i = 0; i < 50; ++i) replay.addFrame(static_cast<std::uint8_t>((i / 7) % 8));
-    return scorefile::encodeReplay(replay);
+    return replay;
 }
 
-TEST(StoredReplay, ComesBackBesideTheRecordWhoseScoreItHolds) {
+std::string replayBytes(const ScoreRecord& record, std::uint16_t rules = kRulesVersion) {
+    return scorefile::encodeReplay(replayOf(record, rules));
+}
+
+TEST(StoredReplay, ComesBackBesideTheRecordWhoseScoreOrChainItHolds) {
     const ScoreRecord best{1200u, 0u, 9u};
     const std::string scoreDat = scorefile::formatScoreFile(best);
     const std::string replay = replayBytes({1200u, 0u, 9u});
     EXPECT_EQ(decodeStoredReplay(encodeStoredScore(replay), scoreDat), replay);
-    // The record's chain may come from another game: the score is what the replay proves.
+    // The record's chain may come from another game that is not kept.
     const std::string shorterChain = replayBytes({1200u, 0u, 4u});
     EXPECT_EQ(decodeStoredReplay(encodeStoredScore(shorterChain), scoreDat), shorterChain);
     const ScoreRecord high{7u, 2u, 30u};
     const std::string highReplay = replayBytes(high);
     EXPECT_EQ(decodeStoredReplay(encodeStoredScore(highReplay), scorefile::formatScoreFile(high)),
               highReplay);
+    // The game of the chain alone, or beside the game of the score.
+    const std::string chainOnly = replayBytes({900u, 0u, 9u});
+    EXPECT_EQ(decodeStoredReplay(encodeStoredScore(chainOnly), scoreDat), chainOnly);
+    const std::string both =
+        scorefile::encodeReplayFile({replayOf({1200u, 0u, 4u}), replayOf({900u, 0u, 9u})});
+    EXPECT_EQ(decodeStoredReplay(encodeStoredScore(both), scoreDat), both);
 }
 
 TEST(StoredReplay, AnythingButTheWholeReplayOfTheStoredRecordIsAbsent) {
@@ -191,7 +201,11 @@ TEST(StoredReplay, AnythingButTheWholeReplayOfTheStoredRecordIsAbsent) {
         {"empty", u"", scoreDat},
         {"longer than any replay", std::u16string(scorefile::kMaxReplayBytes + 1, u'G'), scoreDat},
         {"other rules", encodeStoredScore(replayBytes(best, kRulesVersion + 1)), scoreDat},
-        {"an older record's replay", encodeStoredScore(replayBytes({1100u, 0u, 9u})), scoreDat},
+        {"an older record's replay", encodeStoredScore(replayBytes({1100u, 0u, 8u})), scoreDat},
+        {"two games, one beyond the record",
+         encodeStoredScore(
+             scorefile::encodeReplayFile({replayOf(best), replayOf({1100u, 0u, 10u})})),
+         scoreDat},
         {"a higher score than the record", encodeStoredScore(replayBytes({1200u, 1u, 9u})),
          scoreDat},
         {"no record", encodeStoredScore(replay), ""},

@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "memory_score_store.h"
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -147,7 +149,10 @@ TEST(ProgramServices, CallsReachAttachedDevicesOnlyAndTheMusicPlayerAlways) {
     LoggingSound sound(log);
     LoggingMusic music(log);
     LoggingPacer pacer(log);
-    ProgramServices program(music);
+    MemoryScoreStore scores;
+    ProgramServices program(music, scores);
+    // The score store is the program's own from the start: it needs no device.
+    EXPECT_EQ(&program.services().scores, &scores);
 
     // Nothing attached: only the music player answers; a texture still comes back.
     EXPECT_THAT(callEveryOperation(program.services()),

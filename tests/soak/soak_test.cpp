@@ -96,16 +96,16 @@ TEST(Soak, AThousandGamesKeepTheHeapTexturesAndListsBounded) {
     TempDir dir;
     // The replay runner's services, with textures that count themselves; the call log is
     // emptied after every step.
-    RecordingServices recording;
+    RecordingServices recording(dir.file("score.dat"));
     CountingTextureLoader textures;
-    Services services{recording.graphics, textures,        recording.input,
-                      recording.sound,    recording.music, recording.pacer};
+    Services services{recording.graphics, textures,        recording.input, recording.sound,
+                      recording.music,    recording.pacer, recording.scores};
     std::uint32_t held = 0;
 
     SoakFindings findings;
     findings.heapAtTitle.reserve(kGames + 1);
 
-    Game game(services, dir.file("score.dat"));
+    Game game(services);
     game.random.seed(20260101);
     game.loadResources();
 

@@ -14,8 +14,8 @@
 class GameFixture : public ::testing::Test {
 protected:
     TempDir dir;
-    RecordingServices rec;
-    Game game{rec.services, dir.file("score.dat")};
+    RecordingServices rec{dir.file("score.dat")};
+    Game game{rec.services};
 
     // The service calls logged since the last call of this function, one per entry.
     std::vector<std::string> calls() {

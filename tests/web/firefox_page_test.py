@@ -28,8 +28,8 @@ class FirefoxSession(web_page_test.Session):
     """A server of the site and Firefox on it, ended in reverse order."""
 
     def __init__(self, server, site):  # pylint: disable=super-init-not-called
-        import bidi
-        from site_server import SiteServer
+        from browserlab import bidi
+        from browserlab.site_server import SiteServer
         self.server = SiteServer(server, site)
         self.origin = self.server.origin
         try:
@@ -48,7 +48,7 @@ def main():
     if args is None:
         return SKIP
     try:
-        import bidi
+        from browserlab import bidi
     except ImportError as error:
         print(f"SKIP: {error}")
         return SKIP

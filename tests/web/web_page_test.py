@@ -37,6 +37,8 @@ Cases:
            which plays it back (pause, 4x) to the same final score and then offers the way
            back; keys start nothing there
   watch    the watch page of an entry with no replay says why and offers the way back
+  chain    a script whose second game raises only the chain keeps both games in score.rep,
+           and the native rules prove the score with the first and the chain with the second
 
 Exit status 77 (skipped) when the site, Chromium or Python's websocket module is missing.
 
@@ -153,8 +155,8 @@ class Session:
     """A server of the site and a browser on it, ended in reverse order."""
 
     def __init__(self, server, site, flags=()):
-        import devtools
-        from site_server import SiteServer
+        from browserlab import devtools
+        from browserlab.site_server import SiteServer
         self.server = SiteServer(server, site)
         self.origin = self.server.origin
         self.site = site
@@ -828,14 +830,20 @@ def stored_replay(session):
     return None if text is None else bytes(ord(c) for c in text)
 
 
-def game_sim_proves(args, data):
-    """What game-sim --replay says the replay proves: (score digits, chain, level, frames)."""
+def game_sim_replay(args, data):
+    """What game-sim --replay prints for a replay file's bytes; it must accept them."""
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "score.rep")
         with open(path, "wb") as f:
             f.write(data)
         done = subprocess.run([args.game_sim, "--replay", path], capture_output=True, text=True)
     check(done.returncode == 0, f"game-sim refused the page's replay: {done.stderr.strip()}")
+    return done
+
+
+def game_sim_proves(args, data):
+    """What game-sim --replay says the replay proves: (score digits, chain, level, frames)."""
+    done = game_sim_replay(args, data)
     found = re.fullmatch(r"record (\d+) chain (\d+) level (\d+) frames (\d+)\n", done.stdout)
     check(found, f"game-sim said {done.stdout!r}")
     return int(found.group(1)), int(found.group(2)), int(found.group(3)), int(found.group(4))
@@ -983,10 +991,32 @@ def case_watch(session, args):
     check(not visible(session, "send-open"), "the failed watch page offers to send")
 
 
+def case_chain(session, args):
+    with open(os.path.join(ROOT, "tests", "replay", "chain_only.replay")) as f:
+        script = f.read()
+    session.open("?script=" + urllib.parse.quote(script))
+    # A replay file of two games is format version 2.
+    session.browser.wait_for("(localStorage.getItem('score.rep') || '').charCodeAt(4) === 2",
+                             timeout=60)
+    played = session.wait_state(lambda s: s["scene"] == [TITLE], "the title after the games")
+    done = game_sim_replay(args, stored_replay(session))
+    game = r"record (\d+) chain (\d+) level \d+ frames \d+\n"
+    found = re.fullmatch(f"{game}game 1 {game}game 2 {game}", done.stdout)
+    check(found, f"game-sim said {done.stdout!r}")
+    score = played["best"][0] * 10**9 + played["best"][1]
+    chain = played["best"][2]
+    proven = [int(value) for value in found.groups()]
+    check(proven[:2] == [score, chain], f"score.rep proves {proven[:2]}, the record is "
+                                        f"{[score, chain]}")
+    check(proven[2] == score and proven[3] < chain and proven[4] < score and proven[5] == chain,
+          f"the games do not split the record {[score, chain]}: {proven[2:]}")
+
+
 CASES = {"title": case_title, "play": case_play, "touch": case_touch, "layout": case_layout,
          "install": case_install, "offline": case_offline, "draws": case_draws,
          "picture": case_picture,
-         "audio": case_audio, "record": case_record, "watch": case_watch}
+         "audio": case_audio, "record": case_record, "watch": case_watch,
+         "chain": case_chain}
 # Cases that change the site's files: they run on a copy of it.
 CASES_CHANGING_THE_SITE = {"offline"}
 # Browser flags of a case beyond the common ones.
@@ -1016,9 +1046,8 @@ def main():
     args = parse_arguments(__doc__.splitlines()[0], CASES)
     if args is None:
         return SKIP
-    sys.path.insert(0, HERE)
     try:
-        import devtools  # noqa: F401 - needs the websocket module
+        from browserlab import devtools  # noqa: F401 - needs the websocket module
     except ImportError as error:
         print(f"SKIP: {error}")
         return SKIP

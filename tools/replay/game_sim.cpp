@@ -1,9 +1,12 @@
 // game-sim: the headless replay runner. Reads a replay script from standard input, runs the
 // real game rules and score file in the current directory against recording services, and
 // prints the state after every step (with --calls, also every service call). Like the game, it
-// keeps the replay of a game that sets a new best score as score.rep beside score.dat.
+// keeps the replays of the games of the best record as score.rep beside score.dat.
 //   --write-replay FILE  also writes the replay of the first game the script plays to FILE
-//   --replay FILE        re-plays a replay file instead and prints the record it proves
+//   --keep DIR           plays the script as the Windows game would with score.dat and
+//                        score.rep in DIR (made when missing), printing only the record kept
+//   --replay FILE        re-plays a replay file (score.rep as kept: one game or two) instead
+//                        and prints the record it proves, then each game's when it holds two
 //   --picture N OUT.png  instead draws the picture after step N through the reference
 //                        renderer and writes it as a PNG file; textures are read below
 //                        --data DIR (default the current directory), text comes from the
@@ -11,10 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,9 +43,15 @@ struct PictureRequest {
 int usage() {
     std::fprintf(stderr,
                  "usage: game-sim [--calls] [--write-replay FILE] < SCRIPT\n"
+                 "       game-sim --keep DIR < SCRIPT\n"
                  "       game-sim --replay FILE\n"
                  "       game-sim --picture N OUT.png [--data DIR] [--glyphs FILE] < SCRIPT\n");
     return 2;
+}
+
+void printOutcome(const char* prefix, const ReplayOutcome& o) {
+    std::printf("%srecord %06u%09u chain %u level %u frames %u\n", prefix, o.record.scoreHigh,
+                o.record.scoreLow, o.record.maxChain, o.level, o.frames);
 }
 
 // Prints the record a replay file proves; status 1 with the reason when it is refused.
@@ -52,7 +63,7 @@ int replayFile(const std::string& path) {
     }
     std::string bytes;
     // Never more than the largest replay and one byte: enough to know it is too large.
-    bytes.resize(scorefile::kMaxReplayBytes + 1);
+    bytes.resize(scorefile::kMaxReplayFileBytes + 1);
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     const VerifyResult result = verifyReplayFile(bytes);
@@ -60,9 +71,13 @@ int replayFile(const std::string& path) {
         std::fprintf(stderr, "game-sim: replay refused: %s\n", result.refusal.c_str());
         return 1;
     }
-    const ReplayOutcome& o = *result.outcome;
-    std::printf("record %06u%09u chain %u level %u frames %u\n", o.record.scoreHigh,
-                o.record.scoreLow, o.record.maxChain, o.level, o.frames);
+    printOutcome("", *result.outcome);
+    if (result.games.size() > 1) {
+        for (std::size_t i = 0; i < result.games.size(); ++i) {
+            const std::string prefix = "game " + std::to_string(i + 1) + " ";
+            printOutcome(prefix.c_str(), result.games[i]);
+        }
+    }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
@@ -97,6 +112,23 @@ int writePicture(const ReplayScript& script, const PictureRequest& request,
     return 0;
 }
 
+// Plays the script with score.dat and score.rep in `dir`; prints the record score.dat holds.
+int keepIn(const ReplayScript& script, const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    const std::string scorePath = (std::filesystem::path(dir) / scorefile::kFileName).string();
+    std::ostringstream unused;
+    runReplay(script, false, scorePath, unused);
+    scorefile::VerifiedScore kept;
+    if (!scorefile::readVerified(scorePath, kept)) {
+        std::fprintf(stderr, "game-sim: no record was kept in %s\n", dir.c_str());
+        return 1;
+    }
+    std::printf("kept record %06u%09u chain %u\n", kept.record.scoreHigh, kept.record.scoreLow,
+                kept.record.maxChain);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +136,7 @@ int main(int argc, char** argv) {
     bool withCalls = false;
     std::optional<std::string> writeReplayPath;
     std::optional<std::string> replayPath;
+    std::optional<std::string> keepDir;
     std::optional<PictureRequest> picture;
     std::string dataRoot = ".";
     std::string glyphsPath;
@@ -113,6 +146,8 @@ int main(int argc, char** argv) {
             withCalls = true;
         } else if (std::strcmp(argv[i], "--write-replay") == 0 && hasValue) {
             writeReplayPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--keep") == 0 && hasValue) {
+            keepDir = argv[++i];
         } else if (std::strcmp(argv[i], "--replay") == 0 && hasValue) {
             replayPath = argv[++i];
         } else if (std::strcmp(argv[i], "--picture") == 0 && i + 2 < argc) {
@@ -130,10 +165,11 @@ int main(int argc, char** argv) {
         }
     }
     if (replayPath) {
-        if (withCalls || writeReplayPath || picture) return usage();
+        if (withCalls || writeReplayPath || picture || keepDir) return usage();
         return replayFile(*replayPath);
     }
     if (picture && (withCalls || writeReplayPath)) return usage();
+    if (keepDir && (withCalls || writeReplayPath || picture)) return usage();
 
     std::ios::sync_with_stdio(false);
     ReplayScript script;
@@ -142,6 +178,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (picture) return writePicture(script, *picture, dataRoot, glyphsPath);
+    if (keepDir) return keepIn(script, *keepDir);
     const std::optional<scorefile::Replay> firstGame =
         runReplay(script, withCalls, scorefile::kFileName, std::cout);
     std::cout.flush();

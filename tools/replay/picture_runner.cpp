@@ -3,20 +3,20 @@
 #include "game.h"
 #include "recording_services.h"
 #include "reference_renderer.h"
-#include "script_cursor.h"
+#include "held_cursor.h"
 
 std::vector<std::uint32_t> renderFrame(const ReplayScript& script, std::uint64_t frame,
                                        const std::string& dataRoot, const BakedGlyphs* glyphs,
                                        const std::string& scoreFilePath) {
-    RecordingServices recording;
+    RecordingServices recording(scoreFilePath);
     ReferenceRenderer renderer(dataRoot, glyphs);
-    Services services{renderer,        renderer,        recording.input,
-                      recording.sound, recording.music, recording.pacer};
-    Game game(services, scoreFilePath);
+    Services services{renderer,        renderer,        recording.input, recording.sound,
+                      recording.music, recording.pacer, recording.scores};
+    Game game(services);
     game.random.seed(script.seed);
     game.loadResources();
 
-    ScriptCursor cursor(script);
+    ScriptCursor cursor(script.steps);
     for (std::uint64_t done = 0; done < frame; ++done) {
         recording.input.setHeld(cursor.next());
         game.step();

@@ -66,11 +66,6 @@ std::unique_ptr<Texture> RecordingTextureLoader::load(const char* path, std::int
 
 void ScriptedInput::poll(std::int32_t joystick) { log_.add("input.poll " + number(joystick)); }
 
-std::int32_t ScriptedInput::isPressed(std::int32_t button, std::int32_t) {
-    if (button < 0 || button > 31) return 0;
-    return static_cast<std::int32_t>((held_ >> button) & 1u);
-}
-
 void RecordingSound::beginFrame() { log_.add("sound.beginFrame"); }
 
 std::int32_t RecordingSound::load(const char* name) {

@@ -1,6 +1,7 @@
-// Doubles of the six game services that log every call, one line per call, in the format the
+// Doubles of the game services that log every call, one line per call, in the format the
 // replay runner prints and the golden traces hold. Input answers come from a button mask set
-// for each step.
+// for each step. The record is kept in score.dat and score.rep as the Windows game keeps it,
+// unlogged.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,10 @@
 #include <string>
 #include <utility>
 
+#include "file_layer.h"
+#include "file_score_store.h"
+#include "held_buttons.h"
+#include "score_file.h"
 #include "services.h"
 
 // Collects the call lines of one or more steps.
@@ -59,17 +64,14 @@ private:
     CallLog& log_;
 };
 
-// Logical buttons held during the current step, as a bit mask (bit n = button n).
-class ScriptedInput final : public InputService {
+// The held-buttons input (setHeld before each step) that logs its polls.
+class ScriptedInput final : public HeldButtons {
 public:
     explicit ScriptedInput(CallLog& log) : log_(log) {}
-    void setHeld(std::uint32_t mask) { held_ = mask; }
     void poll(std::int32_t joystick) override;
-    std::int32_t isPressed(std::int32_t button, std::int32_t keySet) override;
 
 private:
     CallLog& log_;
-    std::uint32_t held_ = 0;
 };
 
 class RecordingSound final : public SoundService {
@@ -104,8 +106,13 @@ private:
     CallLog& log_;
 };
 
-// All six doubles over one log, with the Services view the rules take.
+// All the doubles over one log, with the Services view the rules take; score.dat at
+// `scoreFilePath`, score.rep beside it written through `files`.
 struct RecordingServices {
+    explicit RecordingServices(std::string scoreFilePath = scorefile::kFileName,
+                               scorefile::FileLayer& files = scorefile::systemFileLayer())
+        : scores(std::move(scoreFilePath), files) {}
+
     CallLog log;
     RecordingGraphics graphics{log};
     RecordingTextureLoader textures{log};
@@ -113,5 +120,6 @@ struct RecordingServices {
     RecordingSound sound{log};
     RecordingMusic music{log};
     RecordingPacer pacer{log};
-    Services services{graphics, textures, input, sound, music, pacer};
+    FileScoreStore scores;
+    Services services{graphics, textures, input, sound, music, pacer, scores};
 };

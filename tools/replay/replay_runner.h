@@ -7,14 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "game.h"
 #include "replay_file.h"
 #include "replay_script.h"
-
-// One state line, without its line end.
-std::string formatStateLine(std::uint64_t step, const Game& game);
-// The object lines of both lists, each with its line end.
-std::string formatObjectLines(const Game& game);
+#include "state_line.h"
 
 // Runs `script` with score.dat at `scoreFilePath` and writes the report to `out`. Every game
 // is recorded, and the replay of a game that sets a new best score is kept beside score.dat

@@ -29,8 +29,8 @@ enum class Outcome { Going, Reached, Dead };
 struct Search {
     std::string goal;
     int chainGoal = 0;
-    RecordingServices rec;
-    Game game{rec.services, "replay-search-unused.dat"};
+    RecordingServices rec{"replay-search-unused.dat"};
+    Game game{rec.services};
     std::vector<std::uint32_t> path;
     std::vector<int> framesOfLastChoice;
     std::mt19937 shuffle{12345};

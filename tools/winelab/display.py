@@ -1,6 +1,7 @@
 """A virtual X display of a session's own, and the keyboard, the mouse and screenshots on it
 through xdotool and ImageMagick. There is no window manager: keyboard input goes where the
-pointer and the last click put it."""
+pointer and the last click put it. The browser harness (tools/browserlab) starts its displays
+through the same start_xvfb."""
 
 from __future__ import annotations
 

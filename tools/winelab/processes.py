@@ -1,4 +1,5 @@
-"""Ending started processes by their own ids, and the exit status Wine reports."""
+"""Ending started processes by their own ids, and the exit status Wine reports. The browser
+harness (tools/browserlab) ends its processes through the same function."""
 
 from __future__ import annotations
 
@@ -9,9 +10,16 @@ import subprocess
 from .waiting import HarnessError
 
 
-def end_process(process: subprocess.Popen) -> None:
+def end_process(process: subprocess.Popen, grace: float = 0) -> None:
     """Ends a started process by its id (and the process group it leads), then reaps it and
-    closes its pipes."""
+    closes its pipes. With `grace` seconds it is asked to end first (a browser then ends the
+    processes it started itself) and killed only when it has not ended by then."""
+    if grace > 0 and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=grace)
+        except subprocess.TimeoutExpired:
+            pass
     if process.poll() is None:
         try:
             os.killpg(process.pid, signal.SIGKILL)

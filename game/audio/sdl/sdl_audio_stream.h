@@ -9,15 +9,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "pcm_stream.h"
 #include "software_mixer.h"
 
-class SdlAudioStream {
+class SdlAudioStream final : public PcmStream {
 public:
     static constexpr std::uint32_t kStreamRate = 48000;
 
     // Opens the default output device; see ready().
     SdlAudioStream();
-    ~SdlAudioStream();
+    ~SdlAudioStream() override;
 
     SdlAudioStream(const SdlAudioStream&) = delete;
     SdlAudioStream& operator=(const SdlAudioStream&) = delete;
@@ -25,7 +26,7 @@ public:
     // False when the system has no audio device that takes this stream.
     bool ready() const { return device_ != 0; }
 
-    void pump(SoftwareMixer& mixer);
+    void pump(SoftwareMixer& mixer) override;
 
 private:
     SDL_AudioDeviceID device_ = 0;

@@ -1,5 +1,7 @@
 // The seam between the sound bank and the platform's audio: the few primitives the bank
-// needs. The Windows realisation wraps DirectSound; the tests use a scripted fake.
+// needs. The Windows realisation wraps DirectSound; elsewhere the portable software mixer
+// realises them and a platform stream (see pcm_stream.h) plays what it mixes; the tests use a
+// scripted fake.
 #pragma once
 
 #include <cstdint>

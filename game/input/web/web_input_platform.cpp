@@ -10,15 +10,13 @@
 #include "dom_key_codes.h"
 #include "gamepad_joystick.h"
 
-namespace {
-
-// clang-format off
+// The page's side, in web_glue.js.
+extern "C" {
 // Whether the visitor is typing into a field of the page (the form that sends a record).
-EM_JS(int, typingInField, (), {
-    const active = document.activeElement;
-    return active && (active.tagName === "INPUT" || active.tagName === "TEXTAREA") ? 1 : 0;
-});
-// clang-format on
+int typingInField();
+}  // extern "C"
+
+namespace {
 
 EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void* user) {
     auto* platform = static_cast<WebInputPlatform*>(user);

@@ -22,6 +22,7 @@
 #include "configuration.h"
 #include "cp932_utf8_text.h"
 #include "field_scale.h"
+#include "file_score_store.h"
 #include "frame_pacer.h"
 #include "game.h"
 #include "gles2_device.h"
@@ -33,6 +34,7 @@
 #include "music_player.h"
 #include "program_services.h"
 #include "recorded_game.h"
+#include "score_file.h"
 #include "sdl_audio_stream.h"
 #include "sdl_gles2_window.h"
 #include "sdl_input_platform.h"
@@ -92,7 +94,8 @@ struct Program {
     midi::DiskFileReader musicFiles;
     midi::MidiLibrary musicLibrary{musicFiles, musicOutput};
     MusicPlayer music{musicLibrary};
-    ProgramServices services{music};
+    FileScoreStore scoreFiles{scorefile::kFileName};
+    ProgramServices services{music, scoreFiles};
     RecordedGame recorded{services.services()};
 };
 

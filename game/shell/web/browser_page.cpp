@@ -1,48 +1,17 @@
 #include "browser_page.h"
 
-#include <emscripten.h>
-
 #include <cstdlib>
 
-namespace {
-
-// clang-format off
-EM_JS(char*, js_query, (), {
-    const text = location.search || "";
-    const size = lengthBytesUTF8(text) + 1;
-    const buffer = _malloc(size);
-    stringToUTF8(text, buffer, size);
-    return buffer;
-});
-
+// The page's side, in web_glue.js.
+extern "C" {
+char* js_query();
 // The value's UTF-16 code units in a new buffer (its length in *length), or null when there
 // is no value or storage cannot be reached.
-EM_JS(char16_t*, js_read_storage, (const char* key, int* length), {
-    let value = null;
-    try { value = window.localStorage.getItem(UTF8ToString(key)); } catch (e) { value = null; }
-    if (value === null) return 0;
-    const buffer = _malloc(value.length * 2 + 2);
-    for (let i = 0; i < value.length; ++i) HEAPU16[(buffer >> 1) + i] = value.charCodeAt(i);
-    HEAP32[length >> 2] = value.length;
-    return buffer;
-});
-
-EM_JS(int, js_write_storage, (const char* key, const char16_t* units, int length), {
-    let value = "";
-    for (let i = 0; i < length; ++i) value += String.fromCharCode(HEAPU16[(units >> 1) + i]);
-    try { window.localStorage.setItem(UTF8ToString(key), value); return 1; } catch (e) { return 0; }
-});
-
-EM_JS(void, js_remove_storage, (const char* key), {
-    try { window.localStorage.removeItem(UTF8ToString(key)); } catch (e) {}
-});
-
-EM_JS(double, js_calendar_seconds, (), {
-    return Math.floor(Date.now() / 1000);
-});
-// clang-format on
-
-}  // namespace
+char16_t* js_read_storage(const char* key, int* length);
+int js_write_storage(const char* key, const char16_t* units, int length);
+void js_remove_storage(const char* key);
+double js_calendar_seconds();
+}  // extern "C"
 
 namespace browser_page {
 

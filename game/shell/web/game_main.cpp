@@ -1,6 +1,6 @@
 // The game in a browser page: the GLES 2 device on the page's WebGL canvas, the browser's keys,
 // touch areas and first gamepad, effects and music mixed in software and played through
-// Web Audio, and the best record with the replay of its game in local storage.
+// Web Audio, and the best record with the replays of its games in local storage.
 // The browser calls us once per display frame; the fixed-step clock decides how many steps
 // of the rules that frame runs, so the game runs at 60 steps a second on any display.
 //
@@ -25,8 +25,11 @@
 #include "fixed_step_clock.h"
 #include "game.h"
 #include "gles2_device.h"
+#include "held_buttons.h"
+#include "held_cursor.h"
 #include "input_device.h"
 #include "midi_library.h"
+#include "no_score_store.h"
 #include "mixer_music_output.h"
 #include "music_files.h"
 #include "music_player.h"
@@ -34,21 +37,28 @@
 #include "recorded_game.h"
 #include "replay_page.h"
 #include "replay_playback.h"
-#include "replay_runner.h"
 #include "replay_script.h"
 #include "rules_version.h"
 #include "run_services.h"
 #include "score_storage.h"
 #include "software_mixer.h"
 #include "sound_bank.h"
+#include "state_line.h"
 #include "std_sound_file_source.h"
 #include "web_audio_stream.h"
 #include "web_input_platform.h"
 #include "webgl_context.h"
 
+// The page's side, in web_glue.js.
+extern "C" {
+// Shows a failure on the page in place of the game.
+void reportFailure(const char* text);
+// Tells the page that the game runs.
+void reportStarted();
+}  // extern "C"
+
 namespace {
 
-constexpr const char* kScorePath = "score.dat";
 constexpr const char* kGlyphsPath = "glyphs.bin";
 
 std::vector<std::uint8_t> readFile(const char* path) {
@@ -64,10 +74,12 @@ struct Page {
     std::unique_ptr<Gles2Device> graphics;
     std::unique_ptr<WebInputPlatform> inputPlatform;
     std::unique_ptr<InputDevice> keyboard;
-    std::unique_ptr<ScriptInput> scripted;
+    // A script's buttons, step by step, in place of the keyboard; nothing after its end.
+    std::optional<ScriptCursor> scriptSteps;
+    HeldButtons scripted;
     // Sound: the page's audio stream, the mixer at its rate, and the sound bank and the
     // music over the mixer, each declared after what it uses, so that it is released first.
-    std::unique_ptr<WebAudioStream> audio;
+    std::unique_ptr<PcmStream> audio;
     std::unique_ptr<SoftwareMixer> mixer;
     StdSoundFileSource soundFiles;
     std::unique_ptr<SoundBank> sound;
@@ -76,6 +88,8 @@ struct Page {
     std::unique_ptr<midi::MidiLibrary> musicLibrary;
     std::unique_ptr<MusicPlayer> music;
     BrowserPacer pacer;
+    LocalStorageScoreStore scores;
+    NoScoreStore noScores;  // a watched game neither reads nor writes the visitor's record
     std::unique_ptr<Services> services;
     // A game played here is recorded; a watched one is played back from its replay.
     std::unique_ptr<RecordedGame> recorded;
@@ -92,34 +106,11 @@ struct Page {
 
 Page* page = nullptr;
 
-// clang-format off
-// Shows a failure on the page in place of the game.
-EM_JS(void, reportFailure, (const char* text), {
-    if (window.gamePage) window.gamePage.fail(UTF8ToString(text));
-});
-
-// Tells the page that the game runs.
-EM_JS(void, reportStarted, (), {
-    if (window.gamePage) window.gamePage.started();
-});
-
-// clang-format on
-
-void offerBestReplay() { replay_page::offerReplay(score_storage::bestReplay(kScorePath)); }
-
+// The score store offers the page's bar each replay it keeps.
 void runStep(Page& p) {
-    if (p.scripted) p.scripted->advance();
-    const Scene before = p.game->scene;
+    if (p.scriptSteps) p.scripted.setHeld(p.scriptSteps->next());
     p.recorded->step();
     ++p.steps;
-    // Leaving the game-over screen is when the rules write score.dat, and the recorder then
-    // score.rep when the game set a new best.
-    if (before == Scene::GameOver && p.game->scene != Scene::GameOver) {
-        const auto kept = p.recorded->recorder().lastKeep();
-        const bool replayChanged = kept && *kept != scorefile::KeepResult::NotBest;
-        score_storage::keep(kScorePath, replayChanged);
-        if (replayChanged) offerBestReplay();
-    }
 }
 
 void runWatchSteps(Page& p, std::int32_t due) {
@@ -178,7 +169,7 @@ void startLoop() {
 
 extern "C" {
 
-// The replay runner's state line of the game now, for tests and for looking at a run.
+// The game's state line now, as the replay runner prints it, for tests and for looking at a run.
 EMSCRIPTEN_KEEPALIVE const char* web_state_line() {
     if (!page || !page->game) return "";
     page->stateLine = formatStateLine(page->steps, *page->game);
@@ -200,16 +191,16 @@ EMSCRIPTEN_KEEPALIVE void web_watch_replay(const unsigned char* bytes, int size)
     if (p.playback) return;
     const std::string_view file(reinterpret_cast<const char*>(bytes),
                                 static_cast<std::size_t>(size));
-    scorefile::ReplayReadResult read = scorefile::decodeReplay(file, kRulesVersion);
-    if (!read.replay) {
+    scorefile::ReplayFileReadResult read = scorefile::decodeReplayFile(file, kRulesVersion);
+    if (read.games.empty()) {
         web_watch_failed(read.reason.c_str());
         return;
     }
-    p.playback = std::make_unique<ReplayPlayback>(std::move(*read.replay));
-    p.services = std::make_unique<Services>(
-        Services{*p.graphics, *p.graphics, p.playback->input(), *p.sound, *p.music, p.pacer});
-    // No score file: a watched game neither reads nor writes the visitor's record.
-    p.watched = std::make_unique<Game>(*p.services, "");
+    // Of a record proven by two games, the game of its best score is shown.
+    p.playback = std::make_unique<ReplayPlayback>(std::move(read.games.front()));
+    p.services = std::make_unique<Services>(Services{*p.graphics, *p.graphics, p.playback->input(),
+                                                     *p.sound, *p.music, p.pacer, p.noScores});
+    p.watched = std::make_unique<Game>(*p.services);
     p.game = p.watched.get();
     p.game->loadResources();
     p.playback->begin(*p.game);
@@ -268,8 +259,8 @@ int main() {
     p.keyboard->initialize(nullptr);
     InputService* input = p.keyboard.get();
     if (p.options.script) {
-        p.scripted = std::make_unique<ScriptInput>(p.script);
-        input = p.scripted.get();
+        p.scriptSteps.emplace(p.script.steps);
+        input = &p.scripted;
     }
     startAudio(p);
     if (p.options.watch) {
@@ -278,17 +269,16 @@ int main() {
         return 0;
     }
     p.services = std::make_unique<Services>(
-        Services{*p.graphics, *p.graphics, *input, *p.sound, *p.music, p.pacer});
+        Services{*p.graphics, *p.graphics, *input, *p.sound, *p.music, p.pacer, p.scores});
 
-    score_storage::restore(kScorePath);
-    p.recorded = std::make_unique<RecordedGame>(*p.services, kScorePath);
+    p.recorded = std::make_unique<RecordedGame>(*p.services);
     p.game = &p.recorded->game();
     std::uint32_t seed = browser_page::calendarSeconds();
     if (p.options.script) seed = p.script.seed;
     if (p.options.seed) seed = *p.options.seed;
     p.game->random.seed(seed);
     p.game->loadResources();
-    offerBestReplay();
+    replay_page::offerReplay(p.scores.bestReplay());
     startLoop();
     return 0;
 }

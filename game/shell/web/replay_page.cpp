@@ -1,56 +1,18 @@
 #include "replay_page.h"
 
-#include <emscripten.h>
-
-namespace {
-
-// clang-format off
+// The page's side, in web_glue.js.
+extern "C" {
 // Hands the page a copy of the best record's replay (none when `size` is 0), for sending.
-EM_JS(void, js_offer_replay, (const char* bytes, int size), {
-    if (window.gamePage && window.gamePage.replayChanged)
-        window.gamePage.replayChanged(size > 0 ? HEAPU8.slice(bytes, bytes + size) : null);
-});
-
+void js_offer_replay(const char* bytes, int size);
 // Tells the page that a replay is being played back, and how many frames it holds.
-EM_JS(void, js_report_watching, (double frames), {
-    if (window.gamePage && window.gamePage.watching) window.gamePage.watching(frames);
-});
-
+void js_report_watching(double frames);
 // Tells the page that the replay has been played to its end; `disagreement` says why the game
 // played back is not the replay's record, empty when it is.
-EM_JS(void, js_report_watch_ended, (const char* disagreement), {
-    if (window.gamePage && window.gamePage.watchEnded)
-        window.gamePage.watchEnded(UTF8ToString(disagreement));
-});
-
+void js_report_watch_ended(const char* disagreement);
 // Fetches the ranking's replay of entry `id` (same origin) and hands its bytes to
 // web_watch_replay, or the reason it could not be had to web_watch_failed.
-EM_JS(void, js_fetch_replay, (const char* entry), {
-    const id = UTF8ToString(entry);
-    const failed = function (text) {
-        const size = lengthBytesUTF8(text) + 1;
-        const buffer = _malloc(size);
-        stringToUTF8(text, buffer, size);
-        Module._web_watch_failed(buffer);
-        _free(buffer);
-    };
-    fetch("/ranking/replay/" + id, { cache: "default" }).then(function (response) {
-        if (response.status === 404) throw new Error("the ranking holds no replay for entry " + id);
-        if (!response.ok) throw new Error("the ranking answered " + response.status);
-        return response.arrayBuffer();
-    }).then(function (data) {
-        const bytes = new Uint8Array(data);
-        const buffer = _malloc(Math.max(bytes.length, 1));
-        HEAPU8.set(bytes, buffer);
-        Module._web_watch_replay(buffer, bytes.length);
-        _free(buffer);
-    }).catch(function (error) {
-        failed(error && error.message ? error.message : String(error));
-    });
-});
-// clang-format on
-
-}  // namespace
+void js_fetch_replay(const char* entry);
+}  // extern "C"
 
 namespace replay_page {
 

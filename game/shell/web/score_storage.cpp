@@ -1,11 +1,11 @@
 #include "score_storage.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
+#include "best_replay.h"
 #include "browser_page.h"
-#include "replay_file.h"
+#include "replay_page.h"
+#include "score_file.h"
 #include "stored_score.h"
 
 namespace {
@@ -13,46 +13,45 @@ namespace {
 constexpr const char* kScoreKey = "score.dat";
 constexpr const char* kReplayKey = "score.rep";
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::optional<std::string> storedScoreFile() {
+    const auto stored = browser_page::readStorage(kScoreKey);
+    return stored ? decodeStoredScore(*stored) : std::nullopt;
 }
 
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+// The stored score.rep when it stands beside the score.dat bytes `scoreFile`.
+std::optional<std::string> storedReplayFile(const std::optional<std::string>& scoreFile) {
+    const auto stored = browser_page::readStorage(kReplayKey);
+    if (!stored || !scoreFile) return std::nullopt;
+    return decodeStoredReplay(*stored, *scoreFile);
 }
 
 }  // namespace
 
-namespace score_storage {
-
-void restore(const char* path) {
-    const std::string replayPath = scorefile::replayPathFor(path);
-    std::remove(path);
-    std::remove(replayPath.c_str());
-    const auto stored = browser_page::readStorage(kScoreKey);
-    if (!stored) return;
-    const auto bytes = decodeStoredScore(*stored);
-    if (!bytes) return;
-    writeFile(path, *bytes);
-    if (const auto storedReplay = browser_page::readStorage(kReplayKey)) {
-        if (const auto replay = decodeStoredReplay(*storedReplay, *bytes))
-            writeFile(replayPath, *replay);
-    }
+void LocalStorageScoreStore::loadRecord(ScoreRecord& record) {
+    const std::optional<std::string> bytes = storedScoreFile();
+    scorefile::applyReadingRule(
+        bytes ? scorefile::parseScoreNumbers(*bytes) : scorefile::ScoreNumbers{}, record);
 }
 
-void keep(const char* path, bool replayChanged) {
-    const std::string scoreBytes = readFile(path);
-    browser_page::writeStorage(kScoreKey, encodeStoredScore(scoreBytes));
-    if (!replayChanged) return;
-    const std::string replay = bestReplay(path);
-    if (replay.empty() || !browser_page::writeStorage(kReplayKey, encodeStoredScore(replay)))
+void LocalStorageScoreStore::saveRecord(const ScoreRecord& record) {
+    browser_page::writeStorage(kScoreKey, encodeStoredScore(scorefile::formatScoreFile(record)));
+}
+
+scorefile::KeepResult LocalStorageScoreStore::saveReplay(const ScoreRecord& bestBefore,
+                                                         const scorefile::Replay& game) {
+    const std::optional<std::string> scoreFile = storedScoreFile();
+    const std::optional<std::string> bytes = scorefile::replayFileToKeep(
+        scoreFile, bestBefore, game, [&] { return storedReplayFile(scoreFile); });
+    if (!bytes) return scorefile::KeepResult::NotBest;
+    scorefile::KeepResult result = scorefile::KeepResult::Written;
+    if (!browser_page::writeStorage(kReplayKey, encodeStoredScore(*bytes))) {
         browser_page::removeStorage(kReplayKey);
+        result = scorefile::KeepResult::Failed;
+    }
+    replay_page::offerReplay(bestReplay());
+    return result;
 }
 
-std::string bestReplay(const char* path) {
-    std::string replay = readFile(scorefile::replayPathFor(path));
-    return isReplayOfRecord(replay, readFile(path)) ? replay : std::string();
+std::string LocalStorageScoreStore::bestReplay() const {
+    return storedReplayFile(storedScoreFile()).value_or(std::string());
 }
-
-}  // namespace score_storage

@@ -1,22 +1,23 @@
-// score.dat and score.rep between the page's file system, where the rules and the replay
-// recorder write them, and the browser's local storage, where they outlive the page.
+// The web game's score store: score.dat and score.rep kept in the browser's local storage as
+// the exact bytes of the files the Windows game writes (see stored_score.h), so they outlive
+// the page. A stored value that is damaged reads as no file.
 #pragma once
 
 #include <string>
 
-namespace score_storage {
+#include "services.h"
 
-// Makes `path` hold the stored score.dat, and score.rep beside it the stored replay when that
-// is the replay of the stored record. A missing or damaged stored value leaves no file.
-void restore(const char* path);
+class LocalStorageScoreStore final : public ScoreStore {
+public:
+    void loadRecord(ScoreRecord& record) override;
+    // Stores score.dat's bytes for `record`; when the storage refuses, the old value stays.
+    void saveRecord(const ScoreRecord& record) override;
+    // Stores score.rep's new bytes (or, when they cannot be stored, removes the stored replay,
+    // so that an older replay never stands beside a newer record), then offers the page's bar
+    // the replay now kept.
+    scorefile::KeepResult saveReplay(const ScoreRecord& bestBefore,
+                                     const scorefile::Replay& game) override;
 
-// Stores score.dat at `path` as it is now; then, when `replayChanged`, score.rep beside it
-// (or, when that is not the replay of the record or cannot be stored, removes the stored
-// replay, so that an older replay never stands beside a newer record).
-void keep(const char* path, bool replayChanged);
-
-// The bytes of score.rep beside `path` when it is the replay of score.dat's record; empty
-// otherwise.
-std::string bestReplay(const char* path);
-
-}  // namespace score_storage
+    // The stored score.rep's bytes when they stand beside the stored record; empty otherwise.
+    std::string bestReplay() const;
+};

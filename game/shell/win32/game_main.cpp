@@ -11,6 +11,8 @@
 #include "configuration.h"
 #include "cp932_wide_text.h"
 #include "direct_sound_output.h"
+#include "file_score_store.h"
+#include "score_file.h"
 #include "frame_pacer.h"
 #include "game.h"
 #include "graphics_device.h"
@@ -31,8 +33,10 @@ namespace {
 
 // The game object and the references through which it reaches the devices live for the
 // whole process, like the music player. Every game is recorded, so that a new best record in
-// score.dat gets its replay beside it as score.rep.
-ProgramServices programServices(programMusicPlayer());
+// score.dat gets the replays that prove it beside it as score.rep. Both files are kept in the
+// current directory.
+FileScoreStore scoreFiles(scorefile::kFileName);
+ProgramServices programServices(programMusicPlayer(), scoreFiles);
 RecordedGame recordedGame(programServices.services());
 Game& game = recordedGame.game();
 

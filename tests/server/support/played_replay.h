@@ -21,7 +21,7 @@ struct PlayedReplay {
 // `holdFrames` frames of human-like holds (fewer when the game ends sooner) from `seed`.
 inline PlayedReplay playReplay(std::uint32_t seed, std::uint32_t holdFrames = 600) {
     QuietServices quiet;
-    Game game(quiet.services, "");
+    Game game(quiet.services);
     game.random.seed(seed);
     game.loadResources();
     game.scene = Scene::StartOfPlay;

@@ -1,5 +1,6 @@
-// The display settings of config.ini, passed by value to the graphics device; the shell
-// also uses fullScreen, width and height for the window.
+// The display settings of config.ini, passed by value to the graphics device; the shell reads
+// them from the file and also uses fullScreen, width and height for the window. They live
+// with graphics so that the shell above sees them and graphics needs nothing of the shell.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import threading
 
-import devtools
+from winelab.processes import end_process
 
 
 class SiteServer:
@@ -30,5 +30,5 @@ class SiteServer:
         threading.Thread(target=self.process.stdout.read, daemon=True).start()
 
     def close(self):
-        devtools.end_process(self.process, 30)
+        end_process(self.process, grace=30)
         shutil.rmtree(self.folder, ignore_errors=True)

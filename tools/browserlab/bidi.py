@@ -12,9 +12,11 @@ import tempfile
 import threading
 
 import websocket
+from winelab.display import start_xvfb
+from winelab.processes import end_process
 
-import devtools
-from devtools import DevToolsError, end_process, read_announced
+from . import devtools
+from .devtools import DevToolsError, read_announced
 
 # Preferences of the test profile: WebGL on a software renderer, and no start-up pages,
 # updates or reports that would make requests of their own.
@@ -43,21 +45,6 @@ def find_firefox():
     return None
 
 
-def start_xvfb():
-    """An Xvfb on a free display number, and that number."""
-    read_end, write_end = os.pipe()
-    process = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as announced:
-        number = announced.readline().strip()
-    if not number.isdigit():
-        end_process(process, 10)
-        raise DevToolsError("Xvfb did not announce its display")
-    return process, number
-
-
 class Browser:
     """Firefox on a display of its own with one tab; close() (or the with block) ends it."""
 
@@ -71,8 +58,8 @@ class Browser:
         self.process = None
         self._socket = None
         try:
-            self.xvfb, display = start_xvfb()
-            environment = dict(os.environ, DISPLAY=f":{display}", MOZ_CRASHREPORTER_DISABLE="1")
+            self.xvfb, display = start_xvfb(1280, 1024)
+            environment = dict(os.environ, DISPLAY=display, MOZ_CRASHREPORTER_DISABLE="1")
             environment.pop("MOZ_HEADLESS", None)
             self.process = subprocess.Popen(
                 [firefox or find_firefox(), "--no-remote", "--profile", self._profile,
@@ -134,9 +121,9 @@ class Browser:
         except OSError:
             pass
         if self.process:
-            end_process(self.process, 10)
+            end_process(self.process, grace=10)
         if self.xvfb:
-            end_process(self.xvfb, 10)
+            end_process(self.xvfb, grace=10)
         shutil.rmtree(self._profile, ignore_errors=True)
 
     def __enter__(self):

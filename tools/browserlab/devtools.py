@@ -2,7 +2,6 @@
 Chromium of its own (a fresh profile, no network beyond what the page asks for), opens one
 page, and sends commands and collects events over its WebSocket."""
 import json
-import os
 import re
 import shutil
 import subprocess
@@ -10,6 +9,7 @@ import tempfile
 import time
 
 import websocket
+from winelab.processes import end_process
 
 CHROMIUM_FLAGS = [
     "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -24,17 +24,6 @@ def find_chromium():
         if path:
             return path
     return None
-
-
-def end_process(process, timeout):
-    """Ends a process the test started, by its own id: asks first, kills after `timeout` s."""
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
 
 
 class DevToolsError(RuntimeError):
@@ -132,9 +121,7 @@ class Browser:
                 self._socket.close()
         except OSError:
             pass
-        end_process(self.process, 10)
-        if self.process.stderr:
-            self.process.stderr.close()
+        end_process(self.process, grace=10)
         shutil.rmtree(self._profile, ignore_errors=True)
 
     def __enter__(self):
