@@ -25,6 +25,9 @@ packages=(
     emscripten fonts-ipafont-gothic python3-fonttools python3-freetype python3-websocket
     # the second browser the web build is tested in (on a virtual display, through WebDriver BiDi)
     firefox-esr
+    # the desktop build: SDL 2 and OpenGL ES 2; zenity shows SDL's message boxes where the X
+    # server has no core fonts (as under Xvfb)
+    libsdl2-dev libgles-dev zenity
     # release packages: the Debian package's tools and checker, the unit checker (systemd)
     dpkg-dev lintian systemd
 )

@@ -1,4 +1,4 @@
-// The game in a browser page: the WebGL device on the page's canvas, the browser's keys,
+// The game in a browser page: the GLES 2 device on the page's WebGL canvas, the browser's keys,
 // touch areas and first gamepad, effects and music mixed in software and played through
 // Web Audio, and the best record with the replays of its games in local storage.
 // The browser calls us once per display frame; the fixed-step clock decides how many steps
@@ -24,6 +24,7 @@
 #include "browser_page.h"
 #include "fixed_step_clock.h"
 #include "game.h"
+#include "gles2_device.h"
 #include "held_buttons.h"
 #include "held_cursor.h"
 #include "input_device.h"
@@ -46,7 +47,7 @@
 #include "std_sound_file_source.h"
 #include "web_audio_stream.h"
 #include "web_input_platform.h"
-#include "webgl_device.h"
+#include "webgl_context.h"
 
 // The page's side, in web_glue.js.
 extern "C" {
@@ -69,7 +70,8 @@ struct Page {
     PageOptions options;
     ReplayScript script;
     std::optional<BakedGlyphs> glyphs;
-    std::unique_ptr<WebGlDevice> graphics;
+    std::unique_ptr<WebGlContext> context;
+    std::unique_ptr<Gles2Device> graphics;
     std::unique_ptr<WebInputPlatform> inputPlatform;
     std::unique_ptr<InputDevice> keyboard;
     // A script's buttons, step by step, in place of the keyboard; nothing after its end.
@@ -241,8 +243,9 @@ int main() {
         reportFailure("The glyph file could not be read.");
         return 1;
     }
-    p.graphics = std::make_unique<WebGlDevice>("#canvas", *p.glyphs);
-    if (!p.graphics->ready()) {
+    p.context = std::make_unique<WebGlContext>("#canvas");
+    if (p.context->ready()) p.graphics = std::make_unique<Gles2Device>(*p.glyphs);
+    if (!p.graphics || !p.graphics->ready()) {
         reportFailure("This browser gave the page no WebGL.");
         return 1;
     }

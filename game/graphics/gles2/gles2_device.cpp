@@ -1,7 +1,6 @@
-#include "webgl_device.h"
+#include "gles2_device.h"
 
 #include <GLES2/gl2.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +14,7 @@
 
 #include "baked_text.h"
 #include "dds_reader.h"
+#include "field_scale.h"
 #include "sprite_quad.h"
 
 namespace {
@@ -95,10 +95,10 @@ GLuint newTexture() {
 }
 
 // An image on the device: its place in the shared texture, or none when it did not load.
-class WebTexture final : public Texture {
+class GlesTexture final : public Texture {
 public:
-    WebTexture() = default;
-    explicit WebTexture(Region place) : place_(place), loaded_(true) {}
+    GlesTexture() = default;
+    explicit GlesTexture(Region place) : place_(place), loaded_(true) {}
 
     bool loaded() const { return loaded_; }
     Region place() const { return place_; }
@@ -110,11 +110,14 @@ private:
 
 }  // namespace
 
-struct WebGlDevice::State {
-    explicit State(const BakedGlyphs& glyphs) : text(glyphs) {}
+struct Gles2Device::State {
+    State(const BakedGlyphs& glyphs, Gles2Window* output) : window(output), text(glyphs) {}
 
-    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    Gles2Window* window;
     GLuint program = 0;
+    // The field's own picture and its framebuffer, when a window shows it scaled.
+    GLuint field = 0;
+    GLuint fieldFramebuffer = 0;
     GLuint buffer = 0;
     GLuint atlas = 0;
     BakedText text;
@@ -149,10 +152,12 @@ struct WebGlDevice::State {
         GLint largest = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
         if (largest < kAtlasSide) return false;
-        // WebGL fills a new texture with zeros: every glyph cell starts uncovered.
         atlas = newTexture();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasSide, kAtlasSide, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, nullptr);
+        clearAtlas();
+        if (window && !buildField()) return false;
+        glBindTexture(GL_TEXTURE_2D, atlas);
 
         glGenBuffers(1, &buffer);
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -168,13 +173,81 @@ struct WebGlDevice::State {
                               reinterpret_cast<const void*>(offsetof(SpriteVertex, u)));
 
         // Quads clockwise as seen on the screen are kept and the other winding culled, as on
-        // the Windows device; WebGL would keep counter-clockwise ones by default.
+        // the Windows device; GLES would keep counter-clockwise ones by default.
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CW);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glViewport(0, 0, 640, 480);
+        glViewport(0, 0, kFieldWidth, kFieldHeight);
         return true;
+    }
+
+    // Every glyph cell starts uncovered: the texture is cleared to zeros through a framebuffer
+    // (WebGL fills a new texture so itself, a desktop driver need not).
+    void clearAtlas() {
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas, 0);
+        glViewport(0, 0, kAtlasSide, kAtlasSide);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+    }
+
+    // The field's picture (640 x 480, nearest sampling) and the framebuffer that draws into it.
+    bool buildField() {
+        field = newTexture();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kFieldWidth, kFieldHeight, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &fieldFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, fieldFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, field, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return true;
+    }
+
+    // Draws the field's picture into the window, scaled and centred on black, and swaps. The
+    // picture's rows are stored bottom up, so the quad's texture rows run from 1 down to 0.
+    void showField() {
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        window->drawableSize(width, height);
+        const FieldPlacement place = placeField(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glViewport(place.left, height - place.top - place.height, place.width, place.height);
+        const auto corner = [](float x, float y, float u, float v) {
+            SpriteVertex vertex{};
+            vertex.x = x;
+            vertex.y = y;
+            vertex.colour = 0xFFFFFFFFu;
+            vertex.u = u;
+            vertex.v = v;
+            return vertex;
+        };
+        constexpr auto w = static_cast<float>(kFieldWidth);
+        constexpr auto h = static_cast<float>(kFieldHeight);
+        const std::array<SpriteVertex, 6> quad{corner(0, 0, 0, 1), corner(w, 0, 1, 1),
+                                               corner(0, h, 0, 0), corner(w, 0, 1, 1),
+                                               corner(w, h, 1, 0), corner(0, h, 0, 0)};
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glBindTexture(GL_TEXTURE_2D, field);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(quad)), quad.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quad.size()));
+        window->swapBuffers();
+        // Back to drawing the field.
+        glEnable(GL_CULL_FACE);
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        glBindFramebuffer(GL_FRAMEBUFFER, fieldFramebuffer);
+        glViewport(0, 0, kFieldWidth, kFieldHeight);
     }
 
     void flush() {
@@ -239,30 +312,23 @@ struct WebGlDevice::State {
     }
 };
 
-WebGlDevice::WebGlDevice(const char* canvasSelector, const BakedGlyphs& glyphs)
-    : state_(std::make_unique<State>(glyphs)) {
-    EmscriptenWebGLContextAttributes attributes;
-    emscripten_webgl_init_context_attributes(&attributes);
-    attributes.alpha = EM_FALSE;
-    attributes.depth = EM_FALSE;
-    attributes.stencil = EM_FALSE;
-    attributes.antialias = EM_FALSE;
-    attributes.preserveDrawingBuffer = EM_TRUE;
-    attributes.majorVersion = 1;
-    attributes.minorVersion = 0;
-    state_->context = emscripten_webgl_create_context(canvasSelector, &attributes);
-    if (state_->context <= 0) return;
-    emscripten_webgl_make_context_current(state_->context);
+Gles2Device::Gles2Device(const BakedGlyphs& glyphs, Gles2Window* window)
+    : state_(std::make_unique<State>(glyphs, window)) {
     if (!state_->buildProgram()) state_->program = 0;
 }
 
-WebGlDevice::~WebGlDevice() {
-    if (state_->context > 0) emscripten_webgl_destroy_context(state_->context);
+Gles2Device::~Gles2Device() {
+    State& s = *state_;
+    if (s.fieldFramebuffer != 0) glDeleteFramebuffers(1, &s.fieldFramebuffer);
+    if (s.field != 0) glDeleteTextures(1, &s.field);
+    if (s.atlas != 0) glDeleteTextures(1, &s.atlas);
+    if (s.buffer != 0) glDeleteBuffers(1, &s.buffer);
+    if (s.program != 0) glDeleteProgram(s.program);
 }
 
-bool WebGlDevice::ready() const { return state_->context > 0 && state_->program != 0; }
+bool Gles2Device::ready() const { return state_->program != 0; }
 
-void WebGlDevice::clear(std::uint32_t flags, std::uint32_t colour) {
+void Gles2Device::clear(std::uint32_t flags, std::uint32_t colour) {
     if (!ready()) return;
     state_->flush();
     if ((flags & 1u) == 0) return;  // there is no depth buffer: nothing tests depth here
@@ -273,23 +339,23 @@ void WebGlDevice::clear(std::uint32_t flags, std::uint32_t colour) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void WebGlDevice::applyRenderStates() {
+void Gles2Device::applyRenderStates() {
     state_->flush();
     state_->blending = true;
 }
 
-void WebGlDevice::selectFont(std::int32_t size) { state_->text.selectFont(size); }
+void Gles2Device::selectFont(std::int32_t size) { state_->text.selectFont(size); }
 
-void WebGlDevice::drawSprite(std::int32_t x, std::int32_t y, const SourceRect& source,
+void Gles2Device::drawSprite(std::int32_t x, std::int32_t y, const SourceRect& source,
                              const Texture* texture, std::uint32_t colour) {
-    const auto* loaded = dynamic_cast<const WebTexture*>(texture);
+    const auto* loaded = dynamic_cast<const GlesTexture*>(texture);
     if (!loaded || !loaded->loaded() || !ready()) return;
     constexpr auto side = static_cast<float>(kAtlasSide);
     state_->addQuad(spriteQuad(x, y, shifted(source, loaded->place()), side, side, colour),
                     state_->blending);
 }
 
-void WebGlDevice::drawText(std::int32_t x, std::int32_t y, const char* text, std::uint32_t colour) {
+void Gles2Device::drawText(std::int32_t x, std::int32_t y, const char* text, std::uint32_t colour) {
     State& s = *state_;
     if (!text || !ready()) return;
     s.glyphQuads.clear();
@@ -304,13 +370,19 @@ void WebGlDevice::drawText(std::int32_t x, std::int32_t y, const char* text, std
     }
 }
 
-void WebGlDevice::present() {
-    // The browser shows the canvas when the callback returns; only the drawing is finished here.
+void Gles2Device::present() {
+    // A browser shows the canvas when its callback returns: only the drawing is finished here.
+    if (!ready()) return;
     state_->flush();
+    if (state_->window) state_->showField();
 }
 
-std::unique_ptr<Texture> WebGlDevice::load(const char* path, std::int32_t /*filter*/) {
-    const auto failed = [] { return std::make_unique<WebTexture>(); };
+void Gles2Device::showAgain() {
+    if (ready() && state_->window) state_->showField();
+}
+
+std::unique_ptr<Texture> Gles2Device::load(const char* path, std::int32_t /*filter*/) {
+    const auto failed = [] { return std::make_unique<GlesTexture>(); };
     if (!path || !ready()) return failed();
     std::string file(path);
     std::replace(file.begin(), file.end(), '\\', '/');
@@ -335,5 +407,5 @@ std::unique_ptr<Texture> WebGlDevice::load(const char* path, std::int32_t /*filt
     state_->flush();
     glTexSubImage2D(GL_TEXTURE_2D, 0, place->x, place->y, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
                     rgba.data());
-    return std::make_unique<WebTexture>(*place);
+    return std::make_unique<GlesTexture>(*place);
 }

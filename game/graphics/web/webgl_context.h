@@ -1,0 +1,20 @@
+// The page canvas's WebGL 1 context for the GLES 2 device: no alpha, depth, stencil or
+// antialiasing, and a preserved drawing buffer, so the picture stays between frames as the
+// Windows device's copied back buffer does (the title is drawn only once).
+#pragma once
+
+class WebGlContext {
+public:
+    // Makes the context of `canvasSelector` ("#canvas") and makes it current.
+    explicit WebGlContext(const char* canvasSelector);
+    ~WebGlContext();
+
+    WebGlContext(const WebGlContext&) = delete;
+    WebGlContext& operator=(const WebGlContext&) = delete;
+
+    // False when the browser gave the page no WebGL.
+    bool ready() const { return handle_ > 0; }
+
+private:
+    long handle_ = 0;
+};

@@ -1,0 +1,355 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the desktop game (the linux preset's build/linux/play/game) on a virtual
+display this test starts, black-box: keys arrive as synthetic X events (xdotool), pictures are
+read from the window (ImageMagick's import). Every process started here is ended by its own id.
+
+Cases:
+  title   the window appears and shows the title equal to the reference renderer's picture
+          of the same step (game-sim --picture), each channel within one step of blending
+  play    games played with the arrow keys and Z until one sets a record: Z on its game-over
+          screen writes score.dat and score.rep, which game-sim --replay
+          accepts and re-plays to the record of score.dat
+  escape  Escape ends the game with status 0
+  second  a second copy shows the second-copy message in a message box and ends with -1
+  scaled  a 1280 x 960 window shows the title at twice its size; made larger, the field stays
+          twice its size, centred on black
+Status 77 (skipped) when the game is not built or the display tools are missing.
+"""
+
+from __future__ import annotations
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+WIDTH, HEIGHT = 640, 480
+SKIP = 77
+TITLE = "MainForm"
+SECOND_COPY_CAPTION = "ヾ( ﾟдﾟ)ﾉ''"
+
+
+class Failure(Exception):
+    pass
+
+
+def poll(probe, timeout, what, interval=0.1):
+    """The first true answer of `probe` within `timeout` seconds; fails naming `what`."""
+    deadline = time.monotonic() + timeout
+    while True:
+        answer = probe()
+        if answer:
+            return answer
+        if time.monotonic() > deadline:
+            raise Failure(f"no {what} after {timeout} s")
+        time.sleep(interval)
+
+
+def end_process(process):
+    """Ends one process started here, by its id, and waits for it."""
+    if process.poll() is None:
+        os.kill(process.pid, signal.SIGTERM)
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            os.kill(process.pid, signal.SIGKILL)
+            process.wait()
+
+
+class Desktop:
+    """A virtual display, a private runtime folder and a game folder with the data and a
+    windowed 640 x 480 config.ini."""
+
+    def __init__(self, args, work, screen=(1024, 768), window=(640, 480)):
+        self.args = args
+        self.work = Path(work)
+        self.runtime = self.work / "runtime"
+        self.runtime.mkdir(mode=0o700)
+        self.folder = self.work / "game"
+        shutil.copytree(Path(args.data) / "data", self.folder / "data")
+        (self.folder / "config.ini").write_text(
+            f"[CONFIG]\nFullScreen=0\nWidth={window[0]}\nHeight={window[1]}\nBIT=1\n")
+        self.display = f":{os.getpid() % 400 + 300}"
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0",
+                                      f"{screen[0]}x{screen[1]}x24",
+                                      "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        self.processes = [self.xvfb]
+        self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=str(self.runtime),
+                        SDL_AUDIODRIVER="dummy")
+        poll(lambda: self.run(["xdotool", "getmouselocation"]).returncode == 0, 10,
+             "virtual display")
+
+    def close(self):
+        for process in reversed(self.processes):
+            end_process(process)
+
+    def run(self, command, **kwargs):
+        return subprocess.run(command, env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, check=False, timeout=60, **kwargs)
+
+    def start_game(self):
+        process = subprocess.Popen([self.args.game], cwd=self.folder, env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(process)
+        return process
+
+    def window(self, name, timeout=20):
+        """The id of the window named exactly `name` (xdotool takes a regular expression)."""
+        pattern = "^" + "".join("\\" + c if c in "()[]{}.*+?^$|\\" else c for c in name) + "$"
+
+        def found():
+            ids = self.run(["xdotool", "search", "--onlyvisible", "--name", pattern]).stdout.split()
+            return ids[-1].decode() if ids else None
+        return poll(found, timeout, f"window named {name!r}")
+
+    def picture(self, window, size=(WIDTH, HEIGHT)):
+        """The window's pixels as RGB bytes row by row; None while it is not of `size`."""
+        shot = self.run(["import", "-window", window, "-depth", "8", "rgb:-"])
+        return shot.stdout if len(shot.stdout) == size[0] * size[1] * 3 else None
+
+    def geometry(self, window):
+        """The window's width and height."""
+        shape = self.run(["xdotool", "getwindowgeometry", "--shell", window]).stdout.decode()
+        values = dict(line.split("=") for line in shape.split())
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def key(self, name, hold=0.1):
+        # Held for several frames, so that the rules see the key down.
+        self.run(["xdotool", "keydown", name])
+        time.sleep(hold)
+        self.run(["xdotool", "keyup", name])
+
+    def click(self, window):
+        """Gives the window the keyboard: without a window manager SDL takes keys only after an
+        explicit focus (a focus that follows the pointer is not enough)."""
+        self.run(["xdotool", "windowfocus", window])
+        self.run(["xdotool", "mousemove", "--window", window, "320", "240", "click", "1"])
+
+
+def reference_title(args, work):
+    out = Path(work) / "title.png"
+    subprocess.run([args.game_sim, "--picture", "1", str(out), "--data", args.data,
+                    "--glyphs", args.glyphs], input=b"seed 1\n", cwd=work, check=True,
+                   stdout=subprocess.DEVNULL)
+    return subprocess.run(["convert", str(out), "-depth", "8", "rgb:-"], stdout=subprocess.PIPE,
+                          check=True).stdout
+
+
+def far_pixels(actual, expected, tolerance=1):
+    return [(i // 3 % WIDTH, i // 3 // WIDTH) for i in range(0, len(actual), 3)
+            if max(abs(a - b) for a, b in zip(actual[i:i + 3], expected[i:i + 3])) > tolerance]
+
+
+def case_title(desk, args):
+    expected = reference_title(args, desk.work)
+    started = time.monotonic()
+    desk.start_game()
+    window = desk.window(TITLE)
+    last = {}
+
+    def matches():
+        actual = desk.picture(window)
+        if not actual:
+            return False
+        last["far"] = far_pixels(actual, expected)
+        return not last["far"]
+    try:
+        poll(matches, 20, "title equal to the reference", interval=0.2)
+    except Failure:
+        far = last.get("far", [])
+        raise Failure(f"the title differs from the reference in {len(far)} pixels, first {far[:4]}")
+    print(f"title equal to the reference after {time.monotonic() - started:.2f} s")
+
+
+# Short jumps to alternate sides with pauses between them, as the Windows test walks: most
+# games collect a bell and so set a first record. Each step holds its keys together for its time.
+WALK = [(("Left", "z"), 0.17), ((), 0.33), (("Right", "z"), 0.17), ((), 0.33)]
+
+
+def field_at(shot, size, left, top, scale):
+    """The 640 x 480 field sampled from a larger picture at whole `scale` from (left, top),
+    and the count of lit pixels outside it (the bars must be black)."""
+    width = size[0]
+    field = bytearray()
+    for y in range(HEIGHT):
+        row = (top + y * scale) * width
+        for x in range(WIDTH):
+            i = (row + left + x * scale) * 3
+            field += shot[i:i + 3]
+    lit_outside = 0
+    for y in range(size[1]):
+        for x in range(0, size[0], 7):  # every seventh column is enough to see a stray picture
+            inside = left <= x < left + WIDTH * scale and top <= y < top + HEIGHT * scale
+            if not inside and any(shot[(y * width + x) * 3:(y * width + x) * 3 + 3]):
+                lit_outside += 1
+    return bytes(field), lit_outside
+
+
+def case_scaled(desk, args):
+    """A 1280 x 960 window shows the title at twice its size; resized to 1600 x 1200 it keeps
+    the field twice its size, centred on black; resized back it fills the window again. (Full
+    screen is asked of the window manager, and a virtual display has none: Alt+Enter is not
+    tested here.)"""
+    expected = reference_title(args, desk.work)
+    desk.start_game()
+    window = desk.window(TITLE)
+
+    def shows(size, left, top):
+        def probe():
+            if desk.geometry(window) != size:
+                return False
+            shot = desk.picture(window, size)
+            if not shot:
+                last["far"], last["outside"] = ["the window could not be read whole"], None
+                return False
+            field, lit_outside = field_at(shot, size, left, top, 2)
+            last["far"] = far_pixels(field, expected)
+            last["outside"] = lit_outside
+            return not last["far"] and lit_outside == 0
+        return probe
+    last = {}
+    stages = [("the 1280x960 window", (1280, 960), 0, 0),
+              ("the window made 1600x1200", (1600, 1200), 160, 120),
+              ("the window made 1280x960 again", (1280, 960), 0, 0)]
+    for number, (what, size, left, top) in enumerate(stages):
+        last.clear()
+        if number:
+            # At the screen's corner, so that the whole window can be read back.
+            desk.run(["xdotool", "windowmove", window, "0", "0"])
+            desk.run(["xdotool", "windowsize", window, str(size[0]), str(size[1])])
+        try:
+            poll(shows(size, left, top), 20, f"title doubled in {what}", interval=0.3)
+        except Failure:
+            raise Failure(f"{what}: window {desk.geometry(window)}, "
+                          f"{len(last.get('far', []))} field pixels differ "
+                          f"(first {last.get('far', [])[:4]}), {last.get('outside')} lit outside")
+        print(f"{what}: the title at twice its size, black around it")
+
+
+def case_play(desk, args):
+    process = desk.start_game()
+    window = desk.window(TITLE)
+    desk.click(window)
+    time.sleep(0.5)
+    score = desk.folder / "score.dat"
+    replay = desk.folder / "score.rep"
+    # Games are walked until one sets a record: Z on the game-over screen leaves it and
+    # writes score.dat, and score.rep beside it when the game set a new best; Z on the title
+    # starts the next game.
+    deadline = time.monotonic() + 200
+    games_ended = 0
+    last_stamp = None
+    while not replay.exists():
+        if time.monotonic() > deadline or process.poll() is not None:
+            raise Failure(f"no score.rep after {games_ended} games")
+        for keys, hold in WALK:
+            if keys:
+                desk.run(["xdotool", "keydown", *keys])
+            time.sleep(hold)
+            if keys:
+                desk.run(["xdotool", "keyup", *keys])
+        if score.exists() and score.stat().st_ino != last_stamp:
+            last_stamp = score.stat().st_ino
+            games_ended += 1
+    time.sleep(0.5)  # written by replacing: let the last rename land
+    checked = subprocess.run([args.game_sim, "--replay", str(replay)], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, check=False, timeout=60)
+    if checked.returncode != 0:
+        raise Failure(f"game-sim refuses score.rep: {checked.stderr.decode(errors='replace')}")
+    if not score.exists():
+        raise Failure("score.rep was written without score.dat")
+    proven = checked.stdout.decode().split()
+    lines = score.read_bytes().split(b"\r\n")
+    kept = [f"{int(lines[0]):06d}{int(lines[1]):09d}", str(int(lines[2]))]
+    if [proven[1], str(int(proven[3]))] != kept:
+        raise Failure(f"score.rep proves {' '.join(proven)}, score.dat holds {lines}")
+    print(f"score.rep proves the record of score.dat: {' '.join(proven)}")
+    end_with_escape(desk, process)
+
+
+def end_with_escape(desk, process):
+    desk.key("Escape")
+    try:
+        status = process.wait(15)
+    except subprocess.TimeoutExpired:
+        raise Failure("Escape did not end the game")
+    if status != 0:
+        raise Failure(f"Escape ended the game with {status}")
+
+
+def case_escape(desk, args):
+    process = desk.start_game()
+    window = desk.window(TITLE)
+    desk.click(window)
+    end_with_escape(desk, process)
+    print("Escape ends the game with 0")
+
+
+def case_second(desk, args):
+    first = desk.start_game()
+    desk.window(TITLE)
+    second = desk.start_game()
+    box = desk.window(SECOND_COPY_CAPTION)
+    if second.poll() is not None:
+        raise Failure(f"the second copy ended ({second.returncode}) while its message showed")
+
+    # Without a window manager a click does not give the box the keyboard: it is given the
+    # focus directly, then Return presses its button. The box may take a moment to listen after
+    # it appears, so the two are repeated until it goes.
+    def closed():
+        desk.run(["xdotool", "windowfocus", box])
+        desk.run(["xdotool", "key", "Return"])
+        try:
+            return second.wait(1) is not None
+        except subprocess.TimeoutExpired:
+            return False
+    poll(closed, 20, "end of the second copy once its message was closed")
+    status = second.returncode
+    if status != 255 and status != -1:
+        raise Failure(f"the second copy ended with {status}, not -1")
+    if first.poll() is not None:
+        raise Failure("the first copy ended")
+    print("the second copy showed its message and ended with -1")
+
+
+CASES = {"title": case_title, "play": case_play, "escape": case_escape, "second": case_second,
+         "scaled": case_scaled}
+# The screen and the configured window of each case that needs others than 1024x768 and 640x480.
+DESKTOPS = {"scaled": ((1600, 1200), (1280, 960))}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--game-sim", required=True)
+    parser.add_argument("--glyphs", required=True)
+    parser.add_argument("--data", required=True, help="the source folder, which holds data/")
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    if not os.path.exists(args.game):
+        print(f"skipped: {args.game} is not built (cmake --preset linux)")
+        return SKIP
+    for tool in ("Xvfb", "xdotool", "import", "convert"):
+        if not shutil.which(tool):
+            print(f"skipped: {tool} is missing")
+            return SKIP
+    with tempfile.TemporaryDirectory() as work:
+        desk = Desktop(args, work, *DESKTOPS.get(args.case, ((1024, 768), (640, 480))))
+        try:
+            CASES[args.case](desk, args)
+        except Failure as failure:
+            print(f"FAIL: {failure}")
+            return 1
+        finally:
+            desk.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
