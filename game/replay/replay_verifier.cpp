@@ -8,7 +8,9 @@
 
 namespace {
 
-VerifyResult refuse(std::string reason) { return VerifyResult{std::nullopt, std::move(reason)}; }
+VerifyResult refuse(std::string reason) {
+    return VerifyResult{std::nullopt, std::move(reason), std::nullopt};
+}
 
 }  // namespace
 
@@ -30,6 +32,8 @@ VerifyResult verifyReplay(const scorefile::Replay& replay) {
     }
 
     QuietServices quiet;
+    PathTracer tracer;
+    const auto identity = [&] { return GameIdentity{replay.start.generatorState, tracer.path()}; };
     // The re-play stops at the game over, before the screen that would write a score file.
     Game game(quiet.services, "");
     game.drawsPlay = false;
@@ -41,9 +45,12 @@ VerifyResult verifyReplay(const scorefile::Replay& replay) {
         quiet.setHeld(heldMaskOf(run.buttons));
         for (std::uint32_t i = 0; i < run.frames; ++i) {
             if (game.scene == Scene::GameOver) {
-                return refuse(overBeforeLastFrame(played, total));
+                VerifyResult refused = refuse(overBeforeLastFrame(played, total));
+                refused.identity = identity();
+                return refused;
             }
             game.step();
+            tracer.afterPlayFrame(game.player);
             ++played;
         }
     }
@@ -56,8 +63,11 @@ VerifyResult verifyReplay(const scorefile::Replay& replay) {
     outcome.level = static_cast<std::uint32_t>(game.level);
     outcome.frames = played;
     if (!(outcome.record == replay.record) || outcome.level != replay.level) {
-        return refuse("claims " + recordText(replay.record, replay.level) +
-                      ", the re-play reaches " + recordText(outcome.record, outcome.level));
+        VerifyResult refused =
+            refuse("claims " + recordText(replay.record, replay.level) + ", the re-play reaches " +
+                   recordText(outcome.record, outcome.level));
+        refused.identity = identity();
+        return refused;
     }
-    return VerifyResult{outcome, {}};
+    return VerifyResult{outcome, {}, identity()};
 }

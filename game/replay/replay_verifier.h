@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "game_identity.h"
 #include "replay_file.h"
 #include "score_record.h"
 
@@ -22,6 +23,10 @@ struct ReplayOutcome {
 struct VerifyResult {
     std::optional<ReplayOutcome> outcome;  // set when the replay proves its record
     std::string refusal;                   // why not, for people
+    // The re-played game's identity, whenever the re-play reached a game over: also when the
+    // replay is refused for frames after it or for the record it claims, so that a copy of a
+    // known game can be named as such.
+    std::optional<GameIdentity> identity;
 };
 
 // Reads and re-plays a replay file's bytes.
