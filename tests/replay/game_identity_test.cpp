@@ -3,12 +3,11 @@
 // are; the path is traced, compared and stored as described.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "careful_play.h"
 #include "game_identity.h"
+#include "game_variants.h"
 #include "replay_verifier.h"
 
 namespace {
@@ -35,89 +34,6 @@ GameIdentity identityOf(const Replay& replay) {
     return identityOf(scorefile::encodeReplay(replay));
 }
 
-// The gauge the player has at the start of every play frame, when the rules read the jump.
-std::vector<std::int32_t> gaugeBeforeEachFrame(const Replay& replay) {
-    QuietServices quiet;
-    Game game(quiet.services, "");
-    careful_play::enterPlay(game, replay.start);
-    std::vector<std::int32_t> gauges;
-    for (const std::uint8_t buttons : buttonsOf(replay)) {
-        gauges.push_back(game.player.gauge);
-        quiet.setHeld(heldMaskOf(buttons));
-        game.step();
-    }
-    return gauges;
-}
-
-Replay withRuns(Replay replay, const std::function<std::uint8_t(std::uint8_t)>& change) {
-    std::vector<std::uint8_t> buttons = buttonsOf(replay);
-    for (std::uint8_t& b : buttons) b = change(b);
-    replay.runs.clear();
-    for (const std::uint8_t b : buttons) replay.addFrame(b);
-    return replay;
-}
-
-struct Variant {
-    const char* name;
-    std::function<std::string()> bytes;
-};
-
-std::string withStart(std::uint8_t acting, std::uint8_t tick, std::uint8_t row) {
-    Replay replay = storedGame();
-    replay.start.jumpActing = acting;
-    replay.start.animTick = tick;
-    replay.start.animFrame = row;
-    return scorefile::encodeReplay(replay);
-}
-
-// Buttons changed in `count` frames from `fraction` of the game on: the game is played anew
-// from those buttons, so it may end sooner or later than the stored one.
-std::string changedNear(double fraction, std::size_t count, std::uint8_t toggled) {
-    std::vector<std::uint8_t> buttons = buttonsOf(storedGame());
-    const auto from = static_cast<std::size_t>(fraction * static_cast<double>(buttons.size()));
-    for (std::size_t i = from; i < from + count && i < buttons.size(); ++i) buttons[i] ^= toggled;
-    return scorefile::encodeReplay(replayOfButtons(storedGame().start, buttons));
-}
-
-const std::vector<Variant>& sameGameVariants() {
-    static const std::vector<Variant> variants = {
-        {"jump already acting at the start",
-         [] { return withStart(1, storedGame().start.animTick, storedGame().start.animFrame); }},
-        {"animation tick and row at the start", [] { return withStart(0, 5, 3); }},
-        {"all three start bytes that drive only sound and drawing",
-         [] { return withStart(1, 3, 2); }},
-        {"left held with every right",
-         [] {
-             return scorefile::encodeReplay(withRuns(storedGame(), [](std::uint8_t b) {
-                 return static_cast<std::uint8_t>(b & rb::kRight ? b | rb::kLeft : b);
-             }));
-         }},
-        {"jump pressed whenever the gauge is empty",
-         [] {
-             Replay replay = storedGame();
-             const std::vector<std::int32_t> gauges = gaugeBeforeEachFrame(replay);
-             std::vector<std::uint8_t> buttons = buttonsOf(replay);
-             for (std::size_t i = 0; i < buttons.size(); ++i)
-                 if (gauges[i] == 0) buttons[i] |= rb::kJump;
-             replay.runs.clear();
-             for (const std::uint8_t b : buttons) replay.addFrame(b);
-             return scorefile::encodeReplay(replay);
-         }},
-        {"buttons after the game over",
-         [] {
-             Replay replay = storedGame();
-             for (int i = 0; i < 200; ++i) replay.addFrame(i % 40 < 20 ? rb::kLeft : rb::kJump);
-             return scorefile::encodeReplay(replay);
-         }},
-        {"a few frames walk the other way near the end",
-         [] { return changedNear(0.95, 5, rb::kLeft | rb::kRight); }},
-        {"the last two seconds jump differently", [] { return changedNear(0.96, 120, rb::kJump); }},
-        {"a few frames hold the jump at three quarters",
-         [] { return changedNear(0.75, 4, rb::kJump); }},
-    };
-    return variants;
-}
-
 TEST(GameIdentity, VariantsThatChangeNothingTheRulesDoOrOnlyItsEndAreTheSameGame) {
     const std::string storedBytes = scorefile::encodeReplay(storedGame());
     ASSERT_GE(storedGame().frameCount(), 1800u) << "the stored game should last half a minute";
@@ -125,9 +41,12 @@ TEST(GameIdentity, VariantsThatChangeNothingTheRulesDoOrOnlyItsEndAreTheSameGame
     const GameIdentity stored = identityOf(storedBytes);
     EXPECT_EQ(stored.startState, kSeed);
     EXPECT_TRUE(isSameGame(stored, stored));
-    for (const Variant& variant : sameGameVariants()) {
+    std::vector<GameVariant> variants = sameGameVariants(storedGame());
+    variants.push_back({"a few frames hold the jump at three quarters",
+                        game_variants::changedNear(storedGame(), 0.75, 4, rb::kJump)});
+    for (const GameVariant& variant : variants) {
         SCOPED_TRACE(variant.name);
-        const std::string bytes = variant.bytes();
+        const std::string& bytes = variant.bytes;
         ASSERT_NE(bytes, storedBytes) << "not a variant";
         const GameIdentity identity = identityOf(bytes);
         EXPECT_TRUE(isSameGame(identity, stored));
