@@ -3,8 +3,9 @@
 # PostgreSQL, with wrk. Run from the repository after building the native preset (and the
 # replay-bench target for the verified mode):
 #   bash bench/server/ranking-bench.sh [SECONDS] [CONNECTIONS] [all|verified]
-# "verified" measures only verified submissions on SQLite: each request POSTs the replay of a
-# 5,000-frame game (written by replay-bench's bot), which the server re-plays and stores.
+# "verified" measures only verified submissions on SQLite: each request POSTs the replay of
+# another game of about 5,000 frames (VERIFIED_GAMES of them, 3,000 unless set, written by
+# replay-bench's bot), which the server re-plays, looks for among the stored games and stores.
 # The rate limit is switched off (--rate-limit 0): every request comes from one address.
 # On SQLite the ranking page is also measured with 64 slow clients connected (each sending
 # one byte of a request head every 2 s, reconnecting when the server cuts it off).
@@ -77,11 +78,17 @@ stop_server() {
 }
 
 if [ "$mode" = verified ]; then
-    "$replay_bench" --write-replay 5000 "$work/game.rep"
-    echo "replay: $(stat -c %s "$work/game.rep") bytes"
+    games=${VERIFIED_GAMES:-3000}
+    mkdir "$work/games"
+    # Two writers, one a core.
+    "$replay_bench" --write-replays 1 $((games / 2)) 5000 "$work/games" &
+    "$replay_bench" --write-replays $((games / 2 + 1)) $((games - games / 2)) 5000 "$work/games"
+    wait $!
+    ls "$work"/games/*.rep > "$work/games.txt"
+    echo "replays: $(wc -l < "$work/games.txt") games, $(du -sk "$work/games" | cut -f1) KB"
     start_server --db "$work/ranking.sqlite"
-    run "sqlite: verified submissions (5,000-frame replays)" \
-        -s "$here/verified_submissions.lua" "${url%%/ranking*}" -- "$work/game.rep"
+    run "sqlite: verified submissions (different games of about 5,000 frames)" \
+        -s "$here/verified_submissions.lua" "${url%%/ranking*}" -- "$work/games.txt" 2
     stop_server
     exit 0
 fi
