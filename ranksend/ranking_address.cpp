@@ -18,14 +18,6 @@ std::string_view cutAfter(std::string_view text, std::size_t maxBytes) {
 
 }  // namespace
 
-std::string formatScoreValue(std::uint32_t scoreHigh, std::uint32_t scoreLow) {
-    std::string low = std::to_string(scoreLow);
-    if (scoreHigh == 0) return low;
-    constexpr std::size_t kLowPartDigits = 9;
-    if (low.size() < kLowPartDigits) low.insert(0, kLowPartDigits - low.size(), '0');
-    return std::to_string(scoreHigh) + low;
-}
-
 std::optional<scorefile::VerifiedScore> verifyScoreFile(std::optional<std::string_view> bytes) {
     scorefile::VerifiedScore score;
     if (!bytes || !scorefile::verifyScoreBytes(*bytes, score)) return std::nullopt;

@@ -9,10 +9,7 @@
 #include <string_view>
 
 #include "score_file.h"
-
-// The score in decimal: the low part's digits alone when the high part is 0, otherwise the
-// high part's digits followed by the low part padded with leading zeros to nine digits.
-std::string formatScoreValue(std::uint32_t scoreHigh, std::uint32_t scoreLow);
+#include "score_value.h"
 
 // The record held by the bytes of score.dat (no value: the file is missing): present only
 // when all four numbers can be read and the fourth is the check value of the first three.

@@ -34,6 +34,7 @@
 #include "request_handler.h"
 #include "response_fields.h"
 #include "route_body_limits.h"
+#include "route_table.h"
 #include "site_path.h"
 #include "static_site.h"
 #include "submission.h"
@@ -203,18 +204,17 @@ int main(int argc, char** argv) {
         request.contentType = incoming.head.field("content-type").value_or("");
         request.body = incoming.body;
         request.now = static_cast<std::int64_t>(std::time(nullptr));
-        if (site) {
-            const std::string_view prefix = ranking::kSitePrefix;
-            if (request.path == "/" || request.path == prefix.substr(0, prefix.size() - 1)) {
-                out = ranking::StaticSite::redirectToSite();
-                return;
-            }
-            if (request.path.rfind(prefix, 0) == 0) {
-                out = site->answer(incoming.head, request.path);
-                return;
-            }
+        const ranking::Route* route = ranking::findRoute(request.path);
+        if (site && route && route->kind == ranking::RouteKind::SiteEntrance) {
+            out = ranking::StaticSite::redirectToSite();
+            return;
         }
-        const bool cachable = ranking::PageCache::isCachable(request, settings.scriptPath);
+        if (site && route && route->kind == ranking::RouteKind::Site) {
+            out = site->answer(incoming.head, request.path);
+            return;
+        }
+        const bool cachable = route && route->keepsPlainViews &&
+                              ranking::PageCache::isCachable(request, std::string(route->path));
         std::optional<ranking::HttpResponse> kept;
         if (cachable) kept = cache.find(request.query, ranking::PageCache::Clock::now());
         ranking::HttpResponse response;
@@ -244,10 +244,7 @@ int main(int argc, char** argv) {
     ranking::HttpServerLimits limits;
     limits.threads = static_cast<std::size_t>(options.threads);
     limits.maxConnections = static_cast<std::size_t>(options.maxConnections);
-    // Replays are sent to the script's address.
-    ranking::RouteBodyLimits bodyLimits;
-    bodyLimits.accept(ranking::kScriptPath, ranking::kMaxUploadBytes);
-    ranking::HttpServer server(limits, serve, bodyLimits);
+    ranking::HttpServer server(limits, serve, ranking::RouteBodyLimits::ofRouteTable());
 
     const int port = server.listen(options.host, options.port);
     if (port < 0) {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "request_handler.h"
+#include "http_types.h"
 
 namespace ranking {
 

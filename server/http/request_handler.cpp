@@ -7,6 +7,7 @@
 #include "ranking_json.h"
 #include "ranking_page.h"
 #include "replay_submission.h"
+#include "route_table.h"
 #include "submission.h"
 #include "text_escape.h"
 
@@ -117,15 +118,14 @@ HttpResponse route(const HttpRequest& request, RankingStore& store,
         const std::string* format = findValue(*parameters, "format");
         answer.json = format && *format == "json";
     }
-    const bool read = request.method == "GET" || request.method == "HEAD";
-    if (request.path.rfind(kReplayPathPrefix, 0) == 0) {
-        if (!read) return answer.message(405, "Not allowed", "Only GET is answered here.");
-        return replayFileAnswer(store, std::string_view(request.path).substr(kReplayPathPrefix.size()));
-    }
-    if (request.path != settings.scriptPath)
-        return answer.message(404, "Not found", "There is no page at this address.");
-    if (!read && request.method != "POST")
-        return answer.message(405, "Not allowed", "Only GET and POST are answered here.");
+    const Route* found = findRoute(request.path);
+    const bool answered =
+        found && (found->kind == RouteKind::Script || found->kind == RouteKind::StoredReplay);
+    if (!answered) return answer.message(404, "Not found", "There is no page at this address.");
+    if (!allowsMethod(*found, request.method))
+        return answer.message(405, "Not allowed", std::string(found->notAllowed));
+    if (found->kind == RouteKind::StoredReplay)
+        return replayFileAnswer(store, std::string_view(request.path).substr(found->path.size()));
     if (!parameters)
         return answer.message(400, "Record refused",
                               std::string(describeRefusal(Refusal::MalformedQuery)));

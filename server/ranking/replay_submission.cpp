@@ -1,8 +1,7 @@
 // Receiving replays and answering stored ones.
 #include "replay_submission.h"
 
-#include <cctype>
-
+#include "ascii_text.h"
 #include "entry_format.h"
 #include "front_door_settings.h"
 #include "multipart_form.h"
@@ -19,12 +18,6 @@ constexpr std::string_view kReplayField = "replay";
 
 ReplayPostOutcome refuse(int status, std::string error) {
     return {status, std::move(error), {}, {}};
-}
-
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 std::string describe(const RankingEntry& entry) {

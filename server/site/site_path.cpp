@@ -6,30 +6,19 @@
 #include <cctype>
 #include <utility>
 
+#include "ascii_text.h"
 #include "query_string.h"
 
 namespace ranking {
 
 namespace {
 
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // Splits a comma-separated field value into its trimmed, non-empty items.
 template <typename Visit>
 void forEachItem(std::string_view value, Visit visit) {
     while (!value.empty()) {
         const std::size_t comma = value.find(',');
-        const std::string_view item = trim(value.substr(0, comma));
+        const std::string_view item = trimmed(value.substr(0, comma));
         if (!item.empty() && visit(item)) return;
         if (comma == std::string_view::npos) return;
         value.remove_prefix(comma + 1);
@@ -41,7 +30,7 @@ bool isZeroQuality(std::string_view parameters) {
     const std::string lower = lowerCase(parameters);
     const std::size_t q = lower.find("q=");
     if (q == std::string::npos) return false;
-    std::string_view number = trim(std::string_view(lower).substr(q + 2));
+    std::string_view number = trimmed(std::string_view(lower).substr(q + 2));
     if (number.empty() || number.front() != '0') return false;
     number.remove_prefix(1);
     if (number.empty()) return true;
@@ -113,7 +102,7 @@ bool acceptsGzip(const std::optional<std::string>& acceptEncoding) {
     std::optional<bool> anyCoding;
     forEachItem(*acceptEncoding, [&](std::string_view item) {
         const std::size_t semicolon = item.find(';');
-        const std::string coding = lowerCase(trim(item.substr(0, semicolon)));
+        const std::string coding = lowerCase(trimmed(item.substr(0, semicolon)));
         const bool admitted =
             semicolon == std::string_view::npos || !isZeroQuality(item.substr(semicolon + 1));
         if (coding == "gzip" || coding == "x-gzip") named = admitted;

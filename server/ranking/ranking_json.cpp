@@ -2,8 +2,7 @@
 #include "ranking_json.h"
 
 #include "entry_format.h"
-#include "request_handler.h"
-#include "site_path.h"
+#include "ranking_paths.h"
 #include "text_escape.h"
 
 namespace ranking {

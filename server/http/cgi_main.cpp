@@ -19,6 +19,7 @@
 #include "http_status.h"
 #include "request_handler.h"
 #include "response_fields.h"
+#include "route_table.h"
 
 namespace {
 
@@ -64,9 +65,10 @@ std::optional<ranking::HttpResponse> readBody(std::string& body) {
     if (length.empty()) return refusal(411, "A request body needs a Content-Length.");
     const std::optional<std::int64_t> bytes = ranking::parseCount(length);
     if (!bytes) return refusal(400, "The request's Content-Length is not valid.");
-    if (static_cast<std::uint64_t>(*bytes) > ranking::kMaxUploadBytes)
+    const std::size_t maxBytes = ranking::findRoute(ranking::kScriptPath)->maxBodyBytes;
+    if (static_cast<std::uint64_t>(*bytes) > maxBytes)
         return refusal(413, "The request body is longer than this address accepts (" +
-                                std::to_string(ranking::kMaxUploadBytes) + " bytes).");
+                                std::to_string(maxBytes) + " bytes).");
     body.resize(static_cast<std::size_t>(*bytes));
     if (std::fread(body.data(), 1, body.size(), stdin) != body.size())
         return refusal(400, "The request body ended early.");

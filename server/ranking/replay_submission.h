@@ -13,15 +13,20 @@
 // before it is re-played.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "query_string.h"
 #include "ranking_store.h"
-#include "request_handler.h"
+#include "handler_settings.h"
+#include "http_types.h"
 
 namespace ranking {
+
+// The largest request body the script takes: a replay, alone or in an upload form.
+inline constexpr std::size_t kMaxUploadBytes = 262144;
 
 struct ReplayPostOutcome {
     int status = 200;  // 200: `entry` was stored or verified; otherwise `error` says why not
@@ -31,8 +36,7 @@ struct ReplayPostOutcome {
 };
 
 ReplayPostOutcome receiveReplay(const HttpRequest& request, RankingStore& store,
-                                const HandlerSettings& settings,
-                                const QueryParameters& parameters);
+                                const HandlerSettings& settings, const QueryParameters& parameters);
 
 struct ReplayBody {
     std::optional<std::string> bytes;

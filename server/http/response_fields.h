@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "request_handler.h"
+#include "http_types.h"
 
 namespace ranking {
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "ascii_text.h"
+
 namespace ranking {
 
 namespace {
@@ -21,19 +23,6 @@ bool isToken(std::string_view text) {
 bool isTargetChar(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte > 0x20 && byte < 0x7F;
-}
-
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
 }
 
 bool parseRequestLine(std::string_view line, RequestHead& head) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "http_request_head.h"
+#include "route_table.h"
 
 namespace ranking {
 
@@ -14,6 +15,15 @@ class RouteBodyLimits {
 public:
     // Requests to exactly `path` (whatever their query) may carry up to `maxBytes`.
     void accept(const std::string& path, std::size_t maxBytes) { limits_[path] = maxBytes; }
+
+    // The bodies the route table accepts (only whole paths take one).
+    static RouteBodyLimits ofRouteTable() {
+        RouteBodyLimits limits;
+        for (const Route& route : routeTable())
+            if (route.maxBodyBytes > 0 && !route.isPrefix)
+                limits.accept(std::string(route.path), route.maxBodyBytes);
+        return limits;
+    }
 
     std::size_t operator()(const RequestHead& head) const {
         const auto found = limits_.find(head.target.substr(0, head.target.find('?')));

@@ -7,10 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "ranking_paths.h"
+
 namespace ranking {
 
-// The site is served under this path; "/" and the prefix without its slash redirect here.
-inline constexpr std::string_view kSitePrefix = "/play/";
+// The site is served under kSitePrefix; "/" and the prefix without its slash redirect there.
 
 // The file named by `requestPath` (without its query), relative to the site's folder, as
 // plain segments joined by "/"; a path ending in "/" names that folder's index.html. No

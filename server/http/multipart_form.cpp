@@ -3,24 +3,14 @@
 
 #include <cctype>
 
+#include "ascii_text.h"
+
 namespace ranking {
 
 namespace {
 
 constexpr std::size_t kMaxBoundary = 70;
 constexpr std::size_t kMaxPartHead = 1024;
-
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
 
 bool isTokenChar(char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -82,7 +72,8 @@ std::string readPartHead(std::string_view head, FormPart& part) {
         const std::string_view line = head.substr(0, lineEnd);
         head.remove_prefix(lineEnd == std::string_view::npos ? head.size() : lineEnd + 2);
         for (char c : line)
-            if (c == '\r' || c == '\n' || c == '\0') return "a part's header holds a stray line end";
+            if (c == '\r' || c == '\n' || c == '\0')
+                return "a part's header holds a stray line end";
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos || colon == 0) return "a part's header is malformed";
         const std::string name = lowerCase(line.substr(0, colon));
@@ -92,8 +83,8 @@ std::string readPartHead(std::string_view head, FormPart& part) {
             const std::size_t semicolon = value.find(';');
             if (lowerCase(trimmed(value.substr(0, semicolon))) != "form-data")
                 return "a part is not form data";
-            const auto parameters = readParameters(
-                semicolon == std::string_view::npos ? "" : value.substr(semicolon));
+            const auto parameters =
+                readParameters(semicolon == std::string_view::npos ? "" : value.substr(semicolon));
             if (!parameters) return "a part's disposition is malformed";
             bool named = false;
             for (const auto& [key, text] : *parameters) {
@@ -144,7 +135,8 @@ FormParse parseForm(std::string_view body, std::string_view boundary) {
     if (boundary.empty()) return refuse("the form has no boundary");
     const std::string first = "--" + std::string(boundary) + "\r\n";
     const std::string delimiter = "\r\n--" + std::string(boundary);
-    if (body.substr(0, first.size()) != first) return refuse("the form does not start with its boundary");
+    if (body.substr(0, first.size()) != first)
+        return refuse("the form does not start with its boundary");
     body.remove_prefix(first.size());
     std::vector<FormPart> parts;
     for (;;) {

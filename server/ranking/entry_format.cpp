@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "ranking_address.h"
+#include "score_value.h"
 
 namespace ranking {
 
