@@ -9,6 +9,9 @@
 //   replay-bench [--games DIR] [Google Benchmark options]
 //   replay-bench [--games DIR] --write-replay FRAMES FILE
 //       writes the bot's game of about FRAMES frames and exits (the server benchmark sends it)
+//   replay-bench --write-replays FIRST COUNT FRAMES DIR
+//       writes COUNT different games of the bot (from seeds FIRST on) as DIR/game-SEED.rep:
+//       the server stores each game once only
 // --games DIR keeps each bot game in DIR (replay-FRAMES.rep) and reuses it while it still
 // re-plays under these rules: a 400,000-frame game takes the bot a minute or more to play.
 // Counters: frames (the game's length), level and blocks/bells (the world at the game over),
@@ -270,6 +273,29 @@ BENCHMARK(BM_VerifyReplay)
     ->Arg(400000)
     ->Unit(benchmark::kMillisecond);
 
+bool writeFile(const std::string& path, const std::string& bytes) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
+        std::fclose(out) != 0) {
+        std::fprintf(stderr, "replay-bench: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+int writeGames(std::uint32_t first, std::uint32_t count, std::uint32_t frames,
+               const std::string& folder) {
+    std::uint64_t total = 0;
+    for (std::uint32_t seed = first; seed < first + count; ++seed) {
+        const BenchGame game = Bot(seed).play(frames);
+        total += game.frames;
+        if (!writeFile(folder + "/game-" + std::to_string(seed) + ".rep", game.bytes)) return 1;
+    }
+    std::fprintf(stderr, "%u games of %.0f frames on average\n", count,
+                 count == 0 ? 0.0 : static_cast<double>(total) / count);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,14 +307,12 @@ int main(int argc, char** argv) {
     }
     if (argc == 4 && std::string(argv[1]) == "--write-replay") {
         const BenchGame& game = gameOfLength(static_cast<std::uint32_t>(std::stoul(argv[2])));
-        std::FILE* out = std::fopen(argv[3], "wb");
-        if (!out ||
-            std::fwrite(game.bytes.data(), 1, game.bytes.size(), out) != game.bytes.size() ||
-            std::fclose(out) != 0) {
-            std::fprintf(stderr, "replay-bench: cannot write %s\n", argv[3]);
-            return 1;
-        }
-        return 0;
+        return writeFile(argv[3], game.bytes) ? 0 : 1;
+    }
+    if (argc == 6 && std::string(argv[1]) == "--write-replays") {
+        return writeGames(static_cast<std::uint32_t>(std::stoul(argv[2])),
+                          static_cast<std::uint32_t>(std::stoul(argv[3])),
+                          static_cast<std::uint32_t>(std::stoul(argv[4])), argv[5]);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -3,10 +3,12 @@
 # PostgreSQL, with wrk. Run from the repository after building the native preset (and the
 # replay-bench target for the verified mode):
 #   bash bench/server/ranking-bench.sh [SECONDS] [CONNECTIONS] [all|verified|replays]
-# "verified" measures only verified submissions on SQLite: each request POSTs the replay of a
-# 5,000-frame game (written by replay-bench's bot), which the server re-plays and stores.
+# "verified" measures only verified submissions on SQLite: each request POSTs the replay of
+# another game of about 5,000 frames (VERIFIED_GAMES of them, 3,000 unless set, written by
+# replay-bench's bot), which the server re-plays, looks for among the stored games and stores.
 # "replays" measures ranking pages and name pages per second on SQLite, alone and while other
-# clients keep the re-play budget full with replays of about 20,000 frames.
+# clients keep the re-play budget full with replays of about 20,000 frames (one game sent
+# again and again: each is re-played, then refused as a game already stored).
 # The rate limit and the re-play frame charge are switched off (--rate-limit 0,
 # --replay-frames-per-minute 0): every request comes from one address.
 # On SQLite the ranking page is also measured with 64 slow clients connected (each sending
@@ -83,25 +85,32 @@ stop_server() {
 }
 
 if [ "$mode" = verified ]; then
-    "$replay_bench" --write-replay 5000 "$work/game.rep"
-    echo "replay: $(stat -c %s "$work/game.rep") bytes"
+    games=${VERIFIED_GAMES:-3000}
+    mkdir "$work/games"
+    # Two writers, one a core.
+    "$replay_bench" --write-replays 1 $((games / 2)) 5000 "$work/games" &
+    "$replay_bench" --write-replays $((games / 2 + 1)) $((games - games / 2)) 5000 "$work/games"
+    wait $!
+    ls "$work"/games/*.rep > "$work/games.txt"
+    echo "replays: $(wc -l < "$work/games.txt") games, $(du -sk "$work/games" | cut -f1) KB"
     # Every connection gets a re-play turn: this measures re-plays, not the budget's refusals.
     start_server --db "$work/ranking.sqlite" --replays-at-once "$connections"
-    run "sqlite: verified submissions (5,000-frame replays)" \
-        -s "$here/verified_submissions.lua" "${url%%/ranking*}" -- "$work/game.rep"
+    run "sqlite: verified submissions (different games of about 5,000 frames)" \
+        -s "$here/verified_submissions.lua" "${url%%/ranking*}" -- "$work/games.txt" 2
     stop_server
     exit 0
 fi
 
 if [ "$mode" = replays ]; then
     "$replay_bench" --write-replay 20000 "$work/long.rep"
+    echo "$work/long.rep" > "$work/long.txt"
     start_server --db "$work/ranking.sqlite"
     base=${url%%/ranking*}
     run "sqlite: ranking page, no re-plays" "$url"
     run "sqlite: name page, no re-plays" "$url?name=bench1"
     # Re-plays from 8 connections, more than the budget runs at once, for the whole measurement.
     wrk -t1 -c8 -d"$((2 * seconds + 4))s" -s "$here/verified_submissions.lua" "$base" \
-        -- "$work/long.rep" > "$work/replays.log" 2>&1 &
+        -- "$work/long.txt" 1 > "$work/replays.log" 2>&1 &
     replays_pid=$!
     pids+=("$replays_pid")
     sleep 2

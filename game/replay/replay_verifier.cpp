@@ -12,7 +12,9 @@
 namespace {
 
 VerifyResult refuse(std::string reason) {
-    return VerifyResult{std::nullopt, std::move(reason), {}};
+    VerifyResult refused;
+    refused.refusal = std::move(reason);
+    return refused;
 }
 
 // A score as recordText writes it.
@@ -33,9 +35,19 @@ VerifyResult verifyReplayFile(std::string_view bytes) {
     ReplayOutcome together;
     for (std::size_t index = 0; index < read.games.size(); ++index) {
         VerifyResult game = verifyReplay(read.games[index]);
+        if (game.identity) {
+            if (index == 0) {
+                result.identity = game.identity;
+            } else {
+                result.laterGames.push_back(*game.identity);
+            }
+        }
         if (!game.outcome) {
             if (read.games.size() == 1) return game;
-            return refuse("game " + std::to_string(index + 1) + ": " + game.refusal);
+            // What was re-played so far still names its games.
+            result.refusal = "game " + std::to_string(index + 1) + ": " + game.refusal;
+            result.games.clear();
+            return result;
         }
         const ReplayOutcome& o = *game.outcome;
         if (index == 0 || higherScore(o.record, together.record)) {
@@ -70,7 +82,9 @@ VerifyResult verifyRecord(std::string_view bytes, const ScoreRecord& record) {
     VerifyResult result = verifyReplayFile(bytes);
     if (!result.outcome) return result;
     if (std::string gap = unprovenHalves(*result.outcome, record); !gap.empty()) {
-        return refuse(std::move(gap));
+        result.outcome.reset();
+        result.games.clear();
+        result.refusal = std::move(gap);
     }
     return result;
 }
@@ -87,6 +101,8 @@ VerifyResult verifyReplay(const scorefile::Replay& replay) {
     }
 
     QuietServices quiet;
+    PathTracer tracer;
+    const auto identity = [&] { return GameIdentity{replay.start.generatorState, tracer.path()}; };
     // The re-play stops at the game over, before the screen that would write a score file.
     Game game(quiet.services);
     game.drawsPlay = false;
@@ -96,8 +112,13 @@ VerifyResult verifyReplay(const scorefile::Replay& replay) {
     std::uint32_t played = 0;
     for (ReplayCursor frames(replay.runs); !frames.ended();) {
         quiet.setHeld(frames.next());
-        if (game.scene == Scene::GameOver) return refuse(overBeforeLastFrame(played, total));
+        if (game.scene == Scene::GameOver) {
+            VerifyResult refused = refuse(overBeforeLastFrame(played, total));
+            refused.identity = identity();
+            return refused;
+        }
         game.step();
+        tracer.afterPlayFrame(game.player);
         ++played;
     }
     if (game.scene != Scene::GameOver) {
@@ -109,8 +130,15 @@ VerifyResult verifyReplay(const scorefile::Replay& replay) {
     outcome.level = static_cast<std::uint32_t>(game.level);
     outcome.frames = played;
     if (!(outcome.record == replay.record) || outcome.level != replay.level) {
-        return refuse("claims " + recordText(replay.record, replay.level) +
-                      ", the re-play reaches " + recordText(outcome.record, outcome.level));
+        VerifyResult refused =
+            refuse("claims " + recordText(replay.record, replay.level) + ", the re-play reaches " +
+                   recordText(outcome.record, outcome.level));
+        refused.identity = identity();
+        return refused;
     }
-    return VerifyResult{outcome, {}, {outcome}};
+    VerifyResult proven;
+    proven.outcome = outcome;
+    proven.games = {outcome};
+    proven.identity = identity();
+    return proven;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game_identity.h"
 #include "replay_file.h"
 #include "score_record.h"
 
@@ -32,6 +33,12 @@ struct VerifyResult {
     std::optional<ReplayOutcome> outcome;
     std::string refusal;               // why not, for people
     std::vector<ReplayOutcome> games;  // each game's re-play, in file order, when proven
+    // The first game's identity, whenever its re-play reached a game over: also when the file
+    // is refused for frames after it or for the record it claims, so that a copy of a known
+    // game can be named as such. The first game is the one that set the score.
+    std::optional<GameIdentity> identity;
+    // The identities of the file's further games (the game of the longest chain), likewise.
+    std::vector<GameIdentity> laterGames;
 };
 
 // Reads and re-plays score.rep's bytes: one game or two (scorefile::decodeReplayFile).

@@ -139,7 +139,7 @@ int main() {
         response = ranking::handleRequest(request, *store, settings);
     } catch (const ranking::StoreError& error) {
         std::cerr << "ranking-cgi: " << error.what() << '\n';
-        response = ranking::unavailableResponse();
+        response = ranking::unavailableResponse(request.query);
     }
     writeResponse(response, request.method != "HEAD");
     return 0;

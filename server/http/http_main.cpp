@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
                 response = ranking::handleRequest(request, lease.store(), settings);
             } catch (const ranking::StoreError& error) {
                 std::cerr << "ranking-server: " << error.what() << '\n';
-                response = ranking::unavailableResponse();
+                response = ranking::unavailableResponse(request.query);
             }
             if (cachable)
                 cache.keep(request.query, response, started, generation);

@@ -130,7 +130,8 @@ HttpResponse route(const HttpRequest& request, RankingStore& store,
     if (!allowsMethod(*found, request.method))
         return answer.message(405, "Not allowed", std::string(found->notAllowed));
     if (found->kind == RouteKind::StoredReplay)
-        return replayFileAnswer(store, std::string_view(request.path).substr(found->path.size()));
+        return replayFileAnswer(store, std::string_view(request.path).substr(found->path.size()),
+                                answer.json);
     if (!parameters)
         return answer.message(400, "Record refused",
                               std::string(describeRefusal(Refusal::MalformedQuery)));
@@ -142,7 +143,7 @@ HttpResponse route(const HttpRequest& request, RankingStore& store,
         return receive(request, store, settings, answer, *parameters);
     }
     if (const std::string* replay = findValue(*parameters, "replay"))
-        return replayFileAnswer(store, *replay);
+        return replayFileAnswer(store, *replay, answer.json);
     if (looksLikeSubmission(*parameters))
         return submit(request, store, settings, answer, *parameters);
     if (const std::string* name = findValue(*parameters, "name"); name && !name->empty())
@@ -158,12 +159,16 @@ HttpResponse handleRequest(const HttpRequest& request, RankingStore& store,
         return route(request, store, settings);
     } catch (const StoreError& error) {
         std::cerr << "ranking store: " << error.what() << '\n';
-        return unavailableResponse();
+        return unavailableResponse(request.query);
     }
 }
 
-HttpResponse unavailableResponse() {
-    return {503, kHtml, messagePage("Not available", "The ranking cannot be reached right now.")};
+HttpResponse unavailableResponse(std::string_view query) {
+    const std::string text = "The ranking cannot be reached right now.";
+    const std::optional<QueryParameters> parameters = parseQuery(query);
+    const std::string* format = parameters ? findValue(*parameters, "format") : nullptr;
+    if (format && *format == "json") return {503, kJson, errorJson(text)};
+    return {503, kHtml, messagePage("Not available", text)};
 }
 
 }  // namespace ranking

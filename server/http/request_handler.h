@@ -25,7 +25,8 @@ inline constexpr std::int64_t kNamePageSize = 1000;
 HttpResponse handleRequest(const HttpRequest& request, RankingStore& store,
                            const HandlerSettings& settings);
 
-// The status 503 page shown when the store cannot be reached.
-HttpResponse unavailableResponse();
+// The status 503 answer when the store cannot be reached: JSON when `query` asks for it
+// ("format=json"), else a page.
+HttpResponse unavailableResponse(std::string_view query = {});
 
 }  // namespace ranking

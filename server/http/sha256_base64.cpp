@@ -4,12 +4,27 @@
 
 #include <cstdint>
 
+#include "hex_text.h"
+
 namespace ranking {
 
-std::string sha256Base64(std::string_view bytes) {
+namespace {
+
+std::string digestOf(std::string_view bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
+}  // namespace
+
+std::string sha256Hex(std::string_view bytes) { return toHex(digestOf(bytes)); }
+
+std::string sha256Base64(std::string_view text) {
+    const std::string d = digestOf(text);
+    const auto* digest = reinterpret_cast<const unsigned char*>(d.data());
+    const auto length = static_cast<unsigned int>(d.size());
     constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     for (unsigned int i = 0; i < length; i += 3) {

@@ -33,6 +33,17 @@ std::string pageStart(const std::string& title) {
 
 const std::string kPageEnd = "</body></html>\n";
 
+// What a verified mark proves, and no more: linked from a short line above the table.
+const std::string kVerifiedLine =
+    "<p>\u2713 verified: the server re-played the record's game. <a href=\"#verified-means\">"
+    "What that proves</a></p>\n";
+const std::string kVerifiedMeans =
+    "<p id=\"verified-means\" class=\"notice\">A verified record was re-played by this server "
+    "under the game's rules, from a real game's start, and reached exactly its score and chain. "
+    "Like a tool-assisted run, a program that searches inputs can also make such a game: "
+    "verified says the game was played under the rules, not who or what played it. One game "
+    "verifies one record only.</p>\n";
+
 std::string nameLink(const std::string& name) {
     return "<a href=\"?name=" + percentEncode(name) + "\">" + escapeHtml(name) + "</a>";
 }
@@ -88,8 +99,9 @@ std::string rankingPage(const std::vector<RankingEntry>& entries,
                ".</p>\n";
         if (!added->verified) out += uploadForm("?verify=" + std::to_string(added->id));
     }
+    out += kVerifiedLine;
     out += entryTable(entries, added ? std::optional(added->id) : std::nullopt, gameAddress);
-    return out + kPageEnd;
+    return out + kVerifiedMeans + kPageEnd;
 }
 
 std::string namePage(const std::string& name, const std::vector<RankingEntry>& entries,

@@ -5,8 +5,10 @@
 #include "entry_format.h"
 #include "front_door_settings.h"
 #include "multipart_form.h"
+#include "ranking_json.h"
 #include "ranking_page.h"
 #include "replay_verifier.h"
+#include "sha256_base64.h"
 #include "submission.h"
 
 namespace ranking {
@@ -39,11 +41,21 @@ ReplayPostOutcome noSuchRecord(std::int64_t id) {
 
 ReplayPostOutcome alreadyVerified() { return refuse(400, "This record is already verified."); }
 
+// One game proves one record: a replay of a game the ranking holds already is refused,
+// whatever name or record it comes with.
+ReplayPostOutcome sameGame(std::int64_t entryId) {
+    return refuse(409,
+                  "This game is already on the ranking as entry " + std::to_string(entryId) + ".");
+}
+
 // Counts the request against the sender's limit, then re-plays the replay. On success
-// `played` holds the re-play's numbers; otherwise the refusal is returned.
+// `played` holds the re-play's numbers and `game` its identity; otherwise the refusal is
+// returned: a game the ranking holds already is named as such also when its file is refused
+// for what follows its game over or for the record it claims.
 std::optional<ReplayPostOutcome> replayAdmitted(const HttpRequest& request, RankingStore& store,
                                                 const HandlerSettings& settings,
-                                                const std::string& bytes, RankingEntry& played) {
+                                                const std::string& bytes, RankingEntry& played,
+                                                GameIdentity& game) {
     ReplayBudget::Entry entered;
     if (settings.replayBudget) {
         entered = settings.replayBudget->enter(request.clientAddress, statedReplayFrames(bytes),
@@ -57,7 +69,19 @@ std::optional<ReplayPostOutcome> replayAdmitted(const HttpRequest& request, Rank
     if (store.admit(request.clientAddress, request.now, settings.rateLimit) == Admission::OverLimit)
         return refuse(429, "Too many records from your address; please wait a minute.");
     const VerifyResult verified = verifyReplayFile(bytes);
-    if (!verified.outcome) return refuse(400, "The replay was refused: " + verified.refusal + ".");
+    // The game of the longest chain, kept beside the game of the score, may not be a stored
+    // game either (the game of the score is checked again where it is stored).
+    for (const GameIdentity& later : verified.laterGames) {
+        if (const auto same = store.entryWithSameGame(later)) return sameGame(*same);
+    }
+    if (!verified.outcome) {
+        if (verified.identity) {
+            if (const auto same = store.entryWithSameGame(*verified.identity))
+                return sameGame(*same);
+        }
+        return refuse(400, "The replay was refused: " + verified.refusal + ".");
+    }
+    game = *verified.identity;
     played.scoreHigh = verified.outcome->record.scoreHigh;
     played.scoreLow = verified.outcome->record.scoreLow;
     played.maxChain = verified.outcome->record.maxChain;
@@ -74,14 +98,19 @@ ReplayPostOutcome verifyStored(const HttpRequest& request, RankingStore& store,
         return refuse(400, "The address does not name one record to verify.");
     const std::optional<RankingEntry> stored = store.entry(*id);
     if (!stored) return noSuchRecord(*id);
-    if (stored->verified) return alreadyVerified();
+    // A verified entry is answered only after the re-play: the same game sent again gets the
+    // same answer as when it is sent twice at once (already on the ranking).
     RankingEntry played;
-    if (auto refused = replayAdmitted(request, store, settings, bytes, played)) return *refused;
-    switch (store.markVerified(*id, played, bytes)) {
+    GameIdentity game;
+    if (auto refused = replayAdmitted(request, store, settings, bytes, played, game))
+        return *refused;
+    std::int64_t holder = 0;
+    switch (store.markVerified(*id, played, bytes, &game, &holder)) {
         case MarkResult::Marked: break;
         case MarkResult::NoSuchEntry: return noSuchRecord(*id);
         case MarkResult::AlreadyVerified: return alreadyVerified();
         case MarkResult::OtherRecord: return notThisGame(played, *stored);
+        case MarkResult::SameGame: return sameGame(holder);
     }
     RankingEntry marked = *stored;
     marked.verified = true;
@@ -96,7 +125,9 @@ ReplayPostOutcome storeNew(const HttpRequest& request, RankingStore& store,
     SubmissionResult read = claimed ? readSubmission(parameters) : readWebSubmission(parameters);
     if (!read.submission) return refuse(400, std::string(describeRefusal(read.refusal)));
     RankingEntry played;
-    if (auto refused = replayAdmitted(request, store, settings, bytes, played)) return *refused;
+    GameIdentity game;
+    if (auto refused = replayAdmitted(request, store, settings, bytes, played, game))
+        return *refused;
     RankingEntry entry = played;
     entry.name = std::move(read.submission->name);
     entry.comment = std::move(read.submission->comment);
@@ -111,7 +142,8 @@ ReplayPostOutcome storeNew(const HttpRequest& request, RankingStore& store,
     }
     // Counted already by the admission above.
     const RateLimit counted{0, settings.rateLimit.windowSeconds};
-    const AddResult added = store.add(entry, counted, settings.keepAddressSeconds, bytes);
+    const AddResult added = store.add(entry, counted, settings.keepAddressSeconds, bytes, &game);
+    if (added.sameGameAs != 0) return sameGame(added.sameGameAs);
     entry.id = added.id;
     return {200, "", entry, "Your verified record was added:"};
 }
@@ -161,17 +193,20 @@ ReplayPostOutcome receiveReplay(const HttpRequest& request, RankingStore& store,
     return storeNew(request, store, settings, parameters, *body.bytes);
 }
 
-HttpResponse replayFileAnswer(RankingStore& store, std::string_view idText) {
-    const std::optional<std::int64_t> id = parseCount(idText);
+HttpResponse replayFileAnswer(RankingStore& store, std::string_view address, bool json) {
+    const std::size_t slash = address.find('/');
+    const std::optional<std::int64_t> id = parseCount(address.substr(0, slash));
     std::optional<std::string> bytes;
     if (id) bytes = store.replay(*id);
+    const bool namesBytes = slash != std::string_view::npos;
+    if (bytes && namesBytes && address.substr(slash + 1) != sha256Hex(*bytes)) bytes.reset();
     if (!bytes) {
-        return {404, kHtmlType, messagePage("Not found", "There is no replay at this address."),
-                "no-store"};
+        const std::string text = "There is no replay at this address.";
+        if (json) return {404, kJsonType, errorJson(text), "no-store"};
+        return {404, kHtmlType, messagePage("Not found", text), "no-store"};
     }
-    // A stored replay never changes.
     return {200, "application/octet-stream", std::move(*bytes),
-            "public, max-age=31536000, immutable"};
+            namesBytes ? "public, max-age=31536000, immutable" : "no-cache"};
 }
 
 }  // namespace ranking

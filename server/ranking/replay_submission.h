@@ -48,7 +48,11 @@ struct ReplayBody {
 // The replay file in a request body of `contentType`.
 ReplayBody replayFromBody(std::string_view contentType, std::string_view body);
 
-// A stored replay by its entry's id as written in the address: 200 with its bytes, or 404.
-HttpResponse replayFileAnswer(RankingStore& store, std::string_view idText);
+// A stored replay by its entry's id as written in the address ("ID"), or by its entry's id and
+// the SHA-256 of its bytes in hexadecimal ("ID/SHA256"): 200 with its bytes, or 404 (as JSON
+// with `json`). An id alone may name another game tomorrow (a database made anew numbers its
+// entries anew), so that answer is revalidated every time; the address that names the bytes
+// is cached for a year.
+HttpResponse replayFileAnswer(RankingStore& store, std::string_view address, bool json = false);
 
 }  // namespace ranking

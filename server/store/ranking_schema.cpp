@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game_identity_store.h"
+
 namespace ranking {
 
 namespace {
@@ -79,9 +81,28 @@ std::vector<std::string> version3(const SqlConnection&) {
     };
 }
 
-using Migration = std::function<std::vector<std::string>(const SqlConnection&)>;
+// The identity of every verified game (see game_identity_store.h): its start, the number of
+// samples of its path and the path, found by start and sample count. The identities of the
+// replays already stored are computed by re-playing each.
+std::vector<std::string> version4(const SqlConnection&) {
+    return {
+        "CREATE TABLE game_identities ("
+        " entry_id BIGINT PRIMARY KEY,"
+        " start_state BIGINT NOT NULL,"
+        " sample_count BIGINT NOT NULL,"
+        " path_hex TEXT NOT NULL)",
+        "CREATE INDEX game_identities_by_start ON game_identities (start_state, sample_count)",
+    };
+}
+
+// A version's statements, then (for some) work on the rows they prepared.
+struct Migration {
+    std::function<std::vector<std::string>(const SqlConnection&)> statements;
+    std::function<void(SqlConnection&)> then;
+};
 const std::vector<Migration>& migrations() {
-    static const std::vector<Migration> all = {version1, version2, version3};
+    static const std::vector<Migration> all = {
+        {version1, {}}, {version2, {}}, {version3, {}}, {version4, identifyStoredReplays}};
     return all;
 }
 
@@ -129,9 +150,10 @@ void migrateSchema(SqlConnection& connection, std::int64_t target) {
         const std::int64_t version = versionOf(connection.query(kReadVersion, {}));
         refuseNewer(version);
         for (std::int64_t next = version + 1; next <= target; ++next) {
-            for (const std::string& statement :
-                 migrations()[static_cast<std::size_t>(next - 1)](connection))
+            const Migration& migration = migrations()[static_cast<std::size_t>(next - 1)];
+            for (const std::string& statement : migration.statements(connection))
                 connection.query(statement, {});
+            if (migration.then) migration.then(connection);
             connection.query("INSERT INTO schema_version (version) VALUES ($1)", {next});
         }
         return version;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "game_identity_store.h"
+#include "hex_text.h"
 #include "ranking_schema.h"
 
 namespace ranking {
@@ -92,34 +94,6 @@ std::vector<RankingEntry> toEntries(const std::vector<SqlRow>& rows) {
     return entries;
 }
 
-// Replays are kept as hexadecimal text: PostgreSQL's text refuses arbitrary bytes, and both
-// databases store and return text alike.
-std::string toHex(std::string_view bytes) {
-    constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 15];
-    }
-    return out;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    throw StoreError("a stored replay is not hexadecimal text");
-}
-
-std::string fromHex(std::string_view hex) {
-    if (hex.size() % 2 != 0) throw StoreError("a stored replay has an odd length");
-    std::string out(hex.size() / 2, '\0');
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<char>(hexDigit(hex[2 * i]) * 16 + hexDigit(hex[2 * i + 1]));
-    return out;
-}
-
 std::vector<SqlValue> bestEntryValues(const RankingEntry& entry, std::int64_t id) {
     return {entry.name,
             id,
@@ -165,15 +139,21 @@ Admission RankingStore::admitIn(const std::string& clientAddress, std::int64_t t
 }
 
 AddResult RankingStore::add(const RankingEntry& entry, const RateLimit& limit,
-                            std::int64_t keepAddressSeconds, std::string_view replay) {
+                            std::int64_t keepAddressSeconds, std::string_view replay,
+                            const GameIdentity* game) {
     SqlConnection& db = *connection_;
     const std::int64_t kept = std::max(limit.windowSeconds, keepAddressSeconds);
     const bool verified = !replay.empty();
     const AddResult result = retriedOnce([&] {
         return withWriteTransaction(db, [&] {
             forgetIfDue(entry.createdAt, kept, limit.windowSeconds);
+            if (game) {
+                lockGamesFrom(db, *game);
+                if (const auto same = ranking::entryWithSameGame(db, *game))
+                    return AddResult{false, 0, *same};
+            }
             if (admitIn(entry.clientAddress, entry.createdAt, limit) == Admission::OverLimit)
-                return AddResult{false, 0};
+                return AddResult{false, 0, 0};
             const std::vector<SqlRow> inserted = db.query(
                 kInsertEntry,
                 {entry.name, entry.comment, std::int64_t{entry.scoreHigh},
@@ -186,8 +166,9 @@ AddResult RankingStore::add(const RankingEntry& entry, const RateLimit& limit,
             if (verified) {
                 db.query(kInsertReplay, {id, toHex(replay)});
                 db.query(kKeepBestVerifiedEntry, bestEntryValues(entry, id));
+                if (game) keepGameIdentity(db, id, *game);
             }
-            return AddResult{true, id};
+            return AddResult{true, id, 0};
         });
     });
     if (entry.createdAt >= nextForgetAt_) nextForgetAt_ = entry.createdAt + kForgetIntervalSeconds;
@@ -204,12 +185,24 @@ Admission RankingStore::admit(const std::string& clientAddress, std::int64_t tim
 }
 
 MarkResult RankingStore::markVerified(std::int64_t id, const RankingEntry& outcome,
-                                      std::string_view replay) {
+                                      std::string_view replay, const GameIdentity* game,
+                                      std::int64_t* sameGameAs) {
     SqlConnection& db = *connection_;
     return retriedOnce([&] {
         return withWriteTransaction(db, [&] {
+            // Always in this order, so that two transactions never wait for each other.
+            if (game) lockGamesFrom(db, *game);
+            db.lockKey("entry " + std::to_string(id));
             const std::vector<RankingEntry> found = toEntries(db.query(kEntryById, {id}));
             if (found.empty()) return MarkResult::NoSuchEntry;
+            // A known game is named first: the same game sent twice at once gets the same
+            // answer whichever upload marks the entry.
+            if (game) {
+                if (const auto same = ranking::entryWithSameGame(db, *game)) {
+                    if (sameGameAs) *sameGameAs = *same;
+                    return MarkResult::SameGame;
+                }
+            }
             const RankingEntry& stored = found[0];
             if (stored.verified) return MarkResult::AlreadyVerified;
             if (stored.scoreHigh != outcome.scoreHigh || stored.scoreLow != outcome.scoreLow ||
@@ -218,9 +211,14 @@ MarkResult RankingStore::markVerified(std::int64_t id, const RankingEntry& outco
             db.query(kMarkVerified, {id, std::int64_t{outcome.level}});
             db.query(kInsertReplay, {id, toHex(replay)});
             db.query(kKeepBestVerifiedEntry, bestEntryValues(stored, id));
+            if (game) keepGameIdentity(db, id, *game);
             return MarkResult::Marked;
         });
     });
+}
+
+std::optional<std::int64_t> RankingStore::entryWithSameGame(const GameIdentity& game) {
+    return retriedOnce([&] { return ranking::entryWithSameGame(*connection_, game); });
 }
 
 std::optional<std::string> RankingStore::replay(std::int64_t id) {

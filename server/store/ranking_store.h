@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game_identity.h"
 #include "ranking_entry.h"
 #include "sql_connection.h"
 
@@ -30,11 +31,13 @@ enum class MarkResult {
     NoSuchEntry,
     AlreadyVerified,
     OtherRecord,  // the re-play reached another score or chain than the entry holds
+    SameGame,     // the game is already kept with another entry
 };
 
 struct AddResult {
-    bool stored = false;  // false: the client address is over its rate limit
+    bool stored = false;  // false: the client address is over its rate limit, or see sameGameAs
     std::int64_t id = 0;  // of the new entry
+    std::int64_t sameGameAs = 0;  // nonzero: not stored, the game is kept with this entry
 };
 
 // How often one store forgets old client addresses, in seconds of record time.
@@ -53,19 +56,29 @@ public:
     // limit's window, or before `keepAddressSeconds` when that is longer; a store does that
     // at most every kForgetIntervalSeconds, so an address may outlive its time by that much.
     // A non-empty `replay` is kept with the entry, which is then stored as verified (the
-    // caller has re-played it to the entry's numbers).
+    // caller has re-played it to the entry's numbers). With the identity of its `game`, the
+    // entry is stored only when no stored entry holds that game (see game_identity_store.h):
+    // the lookup and the insert are one transaction, locked against every other that keeps a
+    // game from the same start.
     AddResult add(const RankingEntry& entry, const RateLimit& limit,
-                  std::int64_t keepAddressSeconds = 0, std::string_view replay = {});
+                  std::int64_t keepAddressSeconds = 0, std::string_view replay = {},
+                  const GameIdentity* game = nullptr);
 
     // Counts one request of `clientAddress` at `time` against the limit, before work that
     // costs the server more than a record (a re-play); the add that may follow is then made
     // without a limit.
     Admission admit(const std::string& clientAddress, std::int64_t time, const RateLimit& limit);
 
-    // Marks entry `id` verified with `replay` and its level, provided it holds exactly the
-    // score and chain of `outcome` and is not verified yet. The entry's own numbers are never
-    // changed.
-    MarkResult markVerified(std::int64_t id, const RankingEntry& outcome, std::string_view replay);
+    // Marks entry `id` verified with `replay` and its level, provided (given the identity of
+    // the replay's `game`) no stored entry holds that game (else SameGame, and `sameGameAs`
+    // names the one that does), it is not verified yet and it holds exactly the score and
+    // chain of `outcome`. The checks and the marking are one transaction that locks the entry
+    // and the games of the same start. The entry's own numbers are never changed.
+    MarkResult markVerified(std::int64_t id, const RankingEntry& outcome, std::string_view replay,
+                            const GameIdentity* game = nullptr, std::int64_t* sameGameAs = nullptr);
+
+    // The entry that holds `game`, if any; a plain read, for answers that store nothing.
+    std::optional<std::int64_t> entryWithSameGame(const GameIdentity& game);
 
     // The replay kept with entry `id`, if it has one.
     std::optional<std::string> replay(std::int64_t id);

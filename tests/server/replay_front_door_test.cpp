@@ -146,7 +146,8 @@ TEST_P(ReplayFrontDoorTest, AWebRecordIsStoredVerifiedWithTheReplayedNumbers) {
         EXPECT_EQ(replay->status, 200) << target;
         EXPECT_EQ(replay->body, game.bytes) << target;
         EXPECT_EQ(replay->get_header_value("Content-Type"), "application/octet-stream");
-        EXPECT_EQ(replay->get_header_value("Cache-Control"), "public, max-age=31536000, immutable");
+        // Entry numbers can name another game in a database made anew: always revalidated.
+        EXPECT_EQ(replay->get_header_value("Cache-Control"), "no-cache");
     }
     std::vector<std::string> missing = {std::string(kScript) + "?replay=2",  // no replay
                                         std::string(kScript) + "?replay=3",  // no entry
@@ -159,8 +160,10 @@ TEST_P(ReplayFrontDoorTest, AWebRecordIsStoredVerifiedWithTheReplayedNumbers) {
         EXPECT_EQ(answer->status, 404) << target;
     }
 
-    // Without format=json the answer is the ranking with the new entry marked.
-    const auto html = post(*service, std::string(kScript) + "?v2=html", game.bytes,
+    // Without format=json the answer is the ranking with the new entry marked (another game:
+    // this one is on the ranking already).
+    const auto html = post(*service, std::string(kScript) + "?v2=html",
+                           playReplay(scoringGame().replay.start.generatorState + 1).bytes,
                            "application/octet-stream");
     ASSERT_TRUE(html);
     EXPECT_EQ(html->status, 200);
@@ -245,8 +248,8 @@ TEST_P(ReplayFrontDoorTest, TheUploadFormVerifiesTheSubmittersRecordOnlyWhenItsR
         std::string reason;
     };
     const Case refused[] = {
-        {"?verify=2", 400, "not this record's game"},
-        {"?verify=1", 400, "already verified"},
+        {"?verify=2", 409, "already on the ranking as entry 1"},
+        {"?verify=1", 409, "already on the ranking as entry 1"},
         {"?verify=99", 404, "There is no record 99."},
         {"?verify=x", 400, "does not name one record"},
         {"?verify=1&verify=2", 400, "does not name one record"},

@@ -139,15 +139,7 @@ TEST_P(RankingStoreTest, ReopeningKeepsRecordsAndSchemaVersion) {
     store.reset();
     store = ranking::openStore(database.location());
     EXPECT_EQ(rows(store->topEntries(100)), (std::vector<Row>{{"kept", 0, 42, 4, 1}}));
-    EXPECT_EQ(ranking::currentSchemaVersion(), 3);
-}
-
-// A plain connection to the store's database, beside the store.
-std::unique_ptr<ranking::SqlConnection> rawConnection(const ranking::StoreLocation& location) {
-    if (location.postgresConninfo.empty())
-        return std::make_unique<ranking::SqliteConnection>(location.sqlitePath);
-    return std::make_unique<ranking::PostgresConnection>(location.postgresConninfo,
-                                                         ranking::PostgresTimeouts{});
+    EXPECT_EQ(ranking::currentSchemaVersion(), 4);
 }
 
 // The client address each entry holds now, by name.

@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "postgres_connection.h"
 #include "postgres_instance.h"
+#include "sqlite_connection.h"
 #include "store_pool.h"
 #include "temp_dir.h"
 
@@ -32,3 +34,12 @@ private:
     TempDir dir_;
     ranking::StoreLocation location_;
 };
+
+// A plain connection to the store's database, beside the store.
+inline std::unique_ptr<ranking::SqlConnection> rawConnection(
+    const ranking::StoreLocation& location) {
+    if (location.postgresConninfo.empty())
+        return std::make_unique<ranking::SqliteConnection>(location.sqlitePath);
+    return std::make_unique<ranking::PostgresConnection>(location.postgresConninfo,
+                                                         ranking::PostgresTimeouts{});
+}

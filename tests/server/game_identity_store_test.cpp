@@ -1,0 +1,172 @@
+// The stores keep the identity of every verified game and refuse to keep one game twice; a
+// database of schema version 3 is brought forward with every record as it was and the
+// identity of every stored replay computed by re-playing it. On SQLite and on PostgreSQL.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "careful_play.h"
+#include "hex_text.h"
+#include "ranking_schema.h"
+#include "replay_verifier.h"
+#include "store_backends.h"
+
+namespace {
+
+using ranking::RankingEntry;
+
+constexpr ranking::RateLimit kNoLimit{0, 60};
+constexpr std::uint32_t kSeed = 0x0D15EA5Eu;
+
+struct KeptGame {
+    std::string bytes;
+    RankingEntry record;  // the re-play's numbers
+    GameIdentity identity;
+};
+
+KeptGame keptGame(std::uint32_t player) {
+    const scorefile::Replay replay =
+        replayOfButtons(startAt(kSeed), playCarefully(startAt(kSeed), player, 2000));
+    KeptGame game;
+    game.bytes = scorefile::encodeReplay(replay);
+    const VerifyResult verified = verifyReplayFile(game.bytes);
+    EXPECT_TRUE(verified.outcome) << verified.refusal;
+    game.identity = verified.identity.value_or(GameIdentity{});
+    game.record.scoreHigh = replay.record.scoreHigh;
+    game.record.scoreLow = replay.record.scoreLow;
+    game.record.maxChain = replay.record.maxChain;
+    game.record.level = replay.level;
+    return game;
+}
+
+RankingEntry named(RankingEntry entry, const std::string& name, std::int64_t time) {
+    entry.name = name;
+    entry.comment = "c-" + name;
+    entry.createdAt = time;
+    entry.clientAddress = "10.0.0.1";
+    return entry;
+}
+
+class GameIdentityStoreTest : public testing::TestWithParam<Backend> {
+protected:
+    FreshDatabase database{GetParam()};
+};
+
+TEST_P(GameIdentityStoreTest, AGameIsKeptOnceWhetherAddedOrMarkingARecordVerified) {
+    const KeptGame a = keptGame(1);
+    const KeptGame b = keptGame(2);
+    ASSERT_FALSE(isSameGame(a.identity, b.identity));
+    auto store = ranking::openStore(database.location());
+    const ranking::AddResult first =
+        store->add(named(a.record, "alice", 10), kNoLimit, 0, a.bytes, &a.identity);
+    ASSERT_TRUE(first.stored);
+    EXPECT_EQ(store->entryWithSameGame(a.identity), first.id);
+    EXPECT_EQ(store->entryWithSameGame(b.identity), std::nullopt);
+
+    const ranking::AddResult again =
+        store->add(named(a.record, "mallory", 20), kNoLimit, 0, a.bytes, &a.identity);
+    EXPECT_FALSE(again.stored);
+    EXPECT_EQ(again.sameGameAs, first.id);
+
+    // A record typed in with the numbers of game a, then verified: not with game a, with b
+    // only when it is b's record.
+    const std::int64_t typed = store->add(named(a.record, "typed", 30), kNoLimit).id;
+    std::int64_t holder = 0;
+    EXPECT_EQ(store->markVerified(typed, a.record, a.bytes, &a.identity, &holder),
+              ranking::MarkResult::SameGame);
+    EXPECT_EQ(holder, first.id);
+    EXPECT_FALSE(store->entry(typed)->verified);
+    const std::int64_t typedB = store->add(named(b.record, "typed", 40), kNoLimit).id;
+    EXPECT_EQ(store->markVerified(typedB, b.record, b.bytes, &b.identity, &holder),
+              ranking::MarkResult::Marked);
+    EXPECT_EQ(store->entryWithSameGame(b.identity), typedB);
+    EXPECT_EQ(store->markVerified(typed, b.record, b.bytes, &b.identity, &holder),
+              ranking::MarkResult::SameGame);
+    EXPECT_EQ(holder, typedB);
+    EXPECT_EQ(store->topEntries(100, true).size(), 2u);
+    EXPECT_EQ(store->entriesForName("mallory", 10).size(), 0u);
+}
+
+// A database as the version-3 program left it: verified entries with their replays (one game
+// stored twice, from before games had an identity), a record without one, and a replay made
+// under other rules that no longer re-plays.
+TEST_P(GameIdentityStoreTest, MigrationFromVersion3KeepsEveryRecordAndIdentifiesEveryReplay) {
+    const KeptGame a = keptGame(1);
+    const KeptGame b = keptGame(2);
+    scorefile::Replay otherRules = *scorefile::decodeReplay(b.bytes, kRulesVersion).replay;
+    ++otherRules.rulesVersion;
+    struct Stored {
+        std::string name;
+        RankingEntry record;
+        std::string replay;  // empty: none
+    };
+    const std::vector<Stored> stored = {
+        {"alice", a.record, a.bytes},
+        {"mallory", a.record, a.bytes},
+        {"bob", b.record, b.bytes},
+        {"carol", b.record, ""},
+        {"old", b.record, scorefile::encodeReplay(otherRules)},
+    };
+    {
+        std::unique_ptr<ranking::SqlConnection> old = rawConnection(database.location());
+        ranking::migrateSchema(*old, 3);
+        std::int64_t id = 0;
+        for (const Stored& s : stored) {
+            ++id;
+            const bool verified = !s.replay.empty();
+            old->query(
+                "INSERT INTO entries (name, comment, score_high, score_low, chain,"
+                " created_at, client_address, level, verified)"
+                " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
+                {s.name, "c" + std::to_string(id), std::int64_t{s.record.scoreHigh},
+                 std::int64_t{s.record.scoreLow}, std::int64_t{s.record.maxChain}, id * 100, "",
+                 std::int64_t{verified ? s.record.level : 0}, std::int64_t{verified ? 1 : 0}});
+            if (verified)
+                old->query("INSERT INTO replays (entry_id, bytes_hex) VALUES ($1, $2)",
+                           {id, ranking::toHex(s.replay)});
+        }
+    }
+
+    auto store = ranking::openStore(database.location());
+    EXPECT_EQ(*rawConnection(database.location())
+                   ->query("SELECT MAX(version) FROM schema_version", {})
+                   .at(0)
+                   .at(0),
+              "4");
+    std::int64_t id = 0;
+    for (const Stored& s : stored) {
+        ++id;
+        SCOPED_TRACE(s.name);
+        const std::optional<RankingEntry> kept = store->entry(id);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->name, s.name);
+        EXPECT_EQ(kept->comment, "c" + std::to_string(id));
+        EXPECT_EQ(kept->scoreLow, s.record.scoreLow);
+        EXPECT_EQ(kept->maxChain, s.record.maxChain);
+        EXPECT_EQ(kept->verified, !s.replay.empty());
+        EXPECT_EQ(store->replay(id).value_or(""), s.replay);
+    }
+    const auto identified =
+        rawConnection(database.location())
+            ->query("SELECT entry_id FROM game_identities ORDER BY entry_id", {});
+    ASSERT_EQ(identified.size(), 3u);
+    EXPECT_EQ(*identified[0].at(0), "1");
+    EXPECT_EQ(*identified[1].at(0), "2");
+    EXPECT_EQ(*identified[2].at(0), "3");
+
+    // The games stored before are known now: the earliest entry that holds each is named.
+    EXPECT_EQ(store->entryWithSameGame(a.identity), 1);
+    EXPECT_EQ(store->entryWithSameGame(b.identity), 3);
+    const ranking::AddResult again =
+        store->add(named(a.record, "again", 900), kNoLimit, 0, a.bytes, &a.identity);
+    EXPECT_FALSE(again.stored);
+    EXPECT_EQ(again.sameGameAs, 1);
+    const KeptGame c = keptGame(3);
+    EXPECT_TRUE(store->add(named(c.record, "new", 1000), kNoLimit, 0, c.bytes, &c.identity).stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, GameIdentityStoreTest,
+                         testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
+
+}  // namespace
