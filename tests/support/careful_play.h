@@ -51,7 +51,7 @@ inline bool survives(Game& game, QuietServices& quiet, std::uint8_t buttons) {
 inline std::vector<std::uint8_t> playCarefully(const scorefile::ReplayStart& start,
                                                std::uint32_t playerSeed, std::uint32_t frames) {
     QuietServices quiet;
-    Game game(quiet.services, "");
+    Game game(quiet.services);
     careful_play::enterPlay(game, start);
     std::mt19937 random(playerSeed);
     std::vector<std::uint8_t> played;
@@ -85,7 +85,7 @@ inline std::vector<std::uint8_t> buttonsOf(const scorefile::Replay& replay) {
 inline scorefile::Replay replayOfButtons(const scorefile::ReplayStart& start,
                                          const std::vector<std::uint8_t>& buttons) {
     QuietServices quiet;
-    Game game(quiet.services, "");
+    Game game(quiet.services);
     careful_play::enterPlay(game, start);
     scorefile::Replay replay;
     replay.rulesVersion = kRulesVersion;

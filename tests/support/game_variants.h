@@ -28,7 +28,7 @@ inline scorefile::Replay withButtons(scorefile::Replay replay,
 // The gauge the player has at the start of every play frame, when the rules read the jump.
 inline std::vector<std::int32_t> gaugeBeforeEachFrame(const scorefile::Replay& replay) {
     QuietServices quiet;
-    Game game(quiet.services, "");
+    Game game(quiet.services);
     careful_play::enterPlay(game, replay.start);
     std::vector<std::int32_t> gauges;
     for (const std::uint8_t buttons : buttonsOf(replay)) {
