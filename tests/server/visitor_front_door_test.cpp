@@ -104,7 +104,8 @@ TEST(VisitorFairness, ABurstOfReplaysFromManyAddressesLeavesPagesAnswered) {
     for (std::thread& sender : senders) sender.join();
     int stored = 0;
     for (int status : replayStatus) {
-        EXPECT_TRUE(status == 200 || status == 503) << status;
+        // 409: re-played, and found to be the game another sender's copy stored just before.
+        EXPECT_TRUE(status == 200 || status == 409 || status == 503) << status;
         stored += status == 200;
     }
     EXPECT_GT(stored, 0);
@@ -193,10 +194,14 @@ TEST_P(VisitorFrontDoorTest, ForwardedClientsCountOnlyThroughATrustedProxy) {
 
 TEST_P(VisitorFrontDoorTest, ReplaysFromAnotherSiteAreRefusedAndOwnPagesAndScriptsTaken) {
     const auto service = start(0);
-    PlayedReplay game;
-    for (std::uint32_t seed = 1; seed < 40 && game.replay.record.scoreLow == 0; ++seed)
-        game = playReplay(seed);
-    ASSERT_GT(game.replay.record.scoreLow, 0u);
+    // Each replay taken is another game: the ranking stores a game once only.
+    std::vector<PlayedReplay> games;
+    for (std::uint32_t seed = 1; seed < 120 && games.size() < 3; ++seed) {
+        PlayedReplay played = playReplay(seed);
+        if (played.replay.record.scoreLow > 0) games.push_back(std::move(played));
+    }
+    ASSERT_EQ(games.size(), 3u);
+    std::size_t taken = 0;
     const std::string own = "http://127.0.0.1:" + std::to_string(service->port());
     struct Case {
         std::string fields;
@@ -212,6 +217,7 @@ TEST_P(VisitorFrontDoorTest, ReplaysFromAnotherSiteAreRefusedAndOwnPagesAndScrip
         {"Origin: null\r\nSec-Fetch-Site: same-origin\r\n", 200},  // the upload form
     };
     for (const Case& c : cases) {
+        const PlayedReplay& game = games[c.status == 200 ? taken++ : 0];
         const std::string head =
             "POST " + std::string(kScript) +
             "?v2=web HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(service->port()) +
