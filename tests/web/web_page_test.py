@@ -52,7 +52,6 @@ import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import urllib.parse
 import zlib
@@ -639,7 +638,7 @@ def wait_kept(session, site, timeout=60.0):
 
 
 def devtools_error():
-    import devtools
+    from browserlab import devtools
     return devtools.DevToolsError
 
 
