@@ -272,8 +272,10 @@ ReplayFileReadResult decodeReplayFile(std::string_view bytes, std::uint16_t rule
                           number(count) + " games; a replay file of two games holds two");
     }
     if (bytes.size() < kReplaySetHeaderBytes + kReplayChecksumBytes) {
+        // Built from a std::string first: GCC 12 for i686 warns falsely (-Wrestrict) about the
+        // literal + temporary form here.
         return refuseFile(ReplayError::Truncated,
-                          "cut off after " + number(bytes.size()) + " bytes");
+                          std::string("cut off after ") + number(bytes.size()) + " bytes");
     }
     const std::size_t body = bytes.size() - kReplayChecksumBytes;
     if (crc32(bytes.substr(0, body)) != get32(bytes, body)) {
