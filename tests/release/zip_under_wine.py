@@ -4,16 +4,12 @@ its ranksend.exe opens the ranking dialog, which Decline closes with 0."""
 
 from __future__ import annotations
 
-import os
 import sys
 import zipfile
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "wine"))
-
-import packages  # noqa: E402
-from ranksend_driver import TITLE, RanksendSession  # noqa: E402
-from winelab import game_driver as game  # noqa: E402
+import packages
+from winelab import game_driver as game
+from winelab.ranksend_driver import TITLE, RanksendSession
 
 BUTTONS = ("送信", "辞退", "ランキング表示")
 

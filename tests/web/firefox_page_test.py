@@ -16,10 +16,7 @@ import os
 import shutil
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-
-import web_page_test  # noqa: E402
+import web_page_test  # the browser cases, beside this script
 
 SKIP = 77
 

@@ -58,7 +58,6 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tools", "web"))
 
 SKIP = 77
 WIDTH, HEIGHT = 640, 480
@@ -236,7 +235,7 @@ class Session:
 
 
 def case_title(session, args):
-    from game_texts import read_texts
+    from web.game_texts import read_texts
     texts = read_texts(os.path.join(ROOT, "game", "rules", "texts.h"))
     started = time.monotonic()
     session.open()

@@ -12,7 +12,7 @@ import urllib.parse
 import urllib.request
 
 
-from ranksend_driver import (COMMENT_ID, NAME_ID, RanksendSession,
+from winelab.ranksend_driver import (COMMENT_ID, NAME_ID, RanksendSession,
                              expected_address, script_address, write_score_file)
 from winelab import HarnessError, poll
 

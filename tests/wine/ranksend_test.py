@@ -7,7 +7,7 @@ import unittest
 from pathlib import Path
 
 
-from ranksend_driver import (BAD_SCORE, COMMENT_ID, NAME_ID, NAME_MISSING, TITLE,
+from winelab.ranksend_driver import (BAD_SCORE, COMMENT_ID, NAME_ID, NAME_MISSING, TITLE,
                              RanksendSession, expected_address, script_address,
                              write_score_file)
 from winelab import BASE_SETTINGS, FONT_SUBSTITUTES, Image, poll
