@@ -1,7 +1,5 @@
 #include "gles2_device.h"
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -70,27 +68,27 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+gles2::Uint compile(const gles2::Api& gl, gles2::Enum kind, const char* source) {
+    const gles2::Uint shader = gl.createShader(kind);
+    gl.shaderSource(shader, 1, &source, nullptr);
+    gl.compileShader(shader);
+    gles2::Int ok = 0;
+    gl.getShaderiv(shader, gles2::kCompileStatus, &ok);
     if (!ok) {
-        glDeleteShader(shader);
+        gl.deleteShader(shader);
         return 0;
     }
     return shader;
 }
 
-GLuint newTexture() {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+gles2::Uint newTexture(const gles2::Api& gl) {
+    gles2::Uint id = 0;
+    gl.genTextures(1, &id);
+    gl.bindTexture(gles2::kTexture2D, id);
+    gl.texParameteri(gles2::kTexture2D, gles2::kTextureMinFilter, gles2::kNearest);
+    gl.texParameteri(gles2::kTexture2D, gles2::kTextureMagFilter, gles2::kNearest);
+    gl.texParameteri(gles2::kTexture2D, gles2::kTextureWrapS, gles2::kClampToEdge);
+    gl.texParameteri(gles2::kTexture2D, gles2::kTextureWrapT, gles2::kClampToEdge);
     return id;
 }
 
@@ -111,15 +109,17 @@ private:
 }  // namespace
 
 struct Gles2Device::State {
-    State(const BakedGlyphs& glyphs, Gles2Window* output) : window(output), text(glyphs) {}
+    State(const gles2::Api& calls, const BakedGlyphs& glyphs, Gles2Window* output)
+        : gl(calls), window(output), text(glyphs) {}
 
+    const gles2::Api& gl;
     Gles2Window* window;
-    GLuint program = 0;
+    gles2::Uint program = 0;
     // The field's own picture and its framebuffer, when a window shows it scaled.
-    GLuint field = 0;
-    GLuint fieldFramebuffer = 0;
-    GLuint buffer = 0;
-    GLuint atlas = 0;
+    gles2::Uint field = 0;
+    gles2::Uint fieldFramebuffer = 0;
+    gles2::Uint buffer = 0;
+    gles2::Uint atlas = 0;
     BakedText text;
     std::vector<GlyphQuad> glyphQuads;
     std::vector<std::uint8_t> cellTexels;
@@ -131,82 +131,85 @@ struct Gles2Device::State {
     std::int32_t rowHeight = 0;
 
     bool buildProgram() {
-        const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader);
-        const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+        const gles2::Uint vertex = compile(gl, gles2::kVertexShader, kVertexShader);
+        const gles2::Uint fragment = compile(gl, gles2::kFragmentShader, kFragmentShader);
         if (vertex == 0 || fragment == 0) return false;
-        program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glBindAttribLocation(program, 0, "aPosition");
-        glBindAttribLocation(program, 1, "aColour");
-        glBindAttribLocation(program, 2, "aTexel");
-        glLinkProgram(program);
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        program = gl.createProgram();
+        gl.attachShader(program, vertex);
+        gl.attachShader(program, fragment);
+        gl.bindAttribLocation(program, 0, "aPosition");
+        gl.bindAttribLocation(program, 1, "aColour");
+        gl.bindAttribLocation(program, 2, "aTexel");
+        gl.linkProgram(program);
+        gl.deleteShader(vertex);
+        gl.deleteShader(fragment);
+        gles2::Int ok = 0;
+        gl.getProgramiv(program, gles2::kLinkStatus, &ok);
         if (!ok) return false;
-        glUseProgram(program);
-        glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+        gl.useProgram(program);
+        gl.uniform1i(gl.getUniformLocation(program, "uTexture"), 0);
 
-        GLint largest = 0;
-        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+        gles2::Int largest = 0;
+        gl.getIntegerv(gles2::kMaxTextureSize, &largest);
         if (largest < kAtlasSide) return false;
-        atlas = newTexture();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasSide, kAtlasSide, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
+        atlas = newTexture(gl);
+        gl.texImage2D(gles2::kTexture2D, 0, gles2::kRgba, kAtlasSide, kAtlasSide, 0, gles2::kRgba,
+                      gles2::kUnsignedByte, nullptr);
         clearAtlas();
         if (window && !buildField()) return false;
-        glBindTexture(GL_TEXTURE_2D, atlas);
+        gl.bindTexture(gles2::kTexture2D, atlas);
 
-        glGenBuffers(1, &buffer);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        constexpr auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(SpriteVertex, x)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<const void*>(offsetof(SpriteVertex, colour)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(SpriteVertex, u)));
+        gl.genBuffers(1, &buffer);
+        gl.bindBuffer(gles2::kArrayBuffer, buffer);
+        constexpr auto stride = static_cast<gles2::Sizei>(sizeof(SpriteVertex));
+        gl.enableVertexAttribArray(0);
+        gl.vertexAttribPointer(0, 2, gles2::kFloat, gles2::kFalse, stride,
+                               reinterpret_cast<const void*>(offsetof(SpriteVertex, x)));
+        gl.enableVertexAttribArray(1);
+        gl.vertexAttribPointer(1, 4, gles2::kUnsignedByte, gles2::kTrue, stride,
+                               reinterpret_cast<const void*>(offsetof(SpriteVertex, colour)));
+        gl.enableVertexAttribArray(2);
+        gl.vertexAttribPointer(2, 2, gles2::kFloat, gles2::kFalse, stride,
+                               reinterpret_cast<const void*>(offsetof(SpriteVertex, u)));
 
         // Quads clockwise as seen on the screen are kept and the other winding culled, as on
         // the Windows device; GLES would keep counter-clockwise ones by default.
-        glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CW);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glViewport(0, 0, kFieldWidth, kFieldHeight);
+        gl.enable(gles2::kCullFace);
+        gl.frontFace(gles2::kCw);
+        gl.blendFunc(gles2::kSrcAlpha, gles2::kOneMinusSrcAlpha);
+        gl.pixelStorei(gles2::kUnpackAlignment, 1);
+        gl.viewport(0, 0, kFieldWidth, kFieldHeight);
         return true;
     }
 
     // Every glyph cell starts uncovered: the texture is cleared to zeros through a framebuffer
     // (WebGL fills a new texture so itself, a desktop driver need not).
     void clearAtlas() {
-        GLuint framebuffer = 0;
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas, 0);
-        glViewport(0, 0, kAtlasSide, kAtlasSide);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
+        gles2::Uint framebuffer = 0;
+        gl.genFramebuffers(1, &framebuffer);
+        gl.bindFramebuffer(gles2::kFramebuffer, framebuffer);
+        gl.framebufferTexture2D(gles2::kFramebuffer, gles2::kColorAttachment0, gles2::kTexture2D,
+                                atlas, 0);
+        gl.viewport(0, 0, kAtlasSide, kAtlasSide);
+        gl.clearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        gl.clear(gles2::kColorBufferBit);
+        gl.bindFramebuffer(gles2::kFramebuffer, 0);
+        gl.deleteFramebuffers(1, &framebuffer);
     }
 
     // The field's picture (640 x 480, nearest sampling) and the framebuffer that draws into it.
     bool buildField() {
-        field = newTexture();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kFieldWidth, kFieldHeight, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &fieldFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, fieldFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, field, 0);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        field = newTexture(gl);
+        gl.texImage2D(gles2::kTexture2D, 0, gles2::kRgba, kFieldWidth, kFieldHeight, 0,
+                      gles2::kRgba, gles2::kUnsignedByte, nullptr);
+        gl.genFramebuffers(1, &fieldFramebuffer);
+        gl.bindFramebuffer(gles2::kFramebuffer, fieldFramebuffer);
+        gl.framebufferTexture2D(gles2::kFramebuffer, gles2::kColorAttachment0, gles2::kTexture2D,
+                                field, 0);
+        if (gl.checkFramebufferStatus(gles2::kFramebuffer) != gles2::kFramebufferComplete)
+            return false;
+        gl.clearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.clear(gles2::kColorBufferBit);
         return true;
     }
 
@@ -217,11 +220,11 @@ struct Gles2Device::State {
         std::int32_t height = 0;
         window->drawableSize(width, height);
         const FieldPlacement place = placeField(width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glViewport(place.left, height - place.top - place.height, place.width, place.height);
+        gl.bindFramebuffer(gles2::kFramebuffer, 0);
+        gl.viewport(0, 0, width, height);
+        gl.clearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.clear(gles2::kColorBufferBit);
+        gl.viewport(place.left, height - place.top - place.height, place.width, place.height);
         const auto corner = [](float x, float y, float u, float v) {
             SpriteVertex vertex{};
             vertex.x = x;
@@ -236,32 +239,32 @@ struct Gles2Device::State {
         const std::array<SpriteVertex, 6> quad{corner(0, 0, 0, 1), corner(w, 0, 1, 1),
                                                corner(0, h, 0, 0), corner(w, 0, 1, 1),
                                                corner(w, h, 1, 0), corner(0, h, 0, 0)};
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glBindTexture(GL_TEXTURE_2D, field);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(quad)), quad.data(),
-                     GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quad.size()));
+        gl.disable(gles2::kBlend);
+        gl.disable(gles2::kCullFace);
+        gl.bindTexture(gles2::kTexture2D, field);
+        gl.bufferData(gles2::kArrayBuffer, static_cast<gles2::Sizeiptr>(sizeof(quad)), quad.data(),
+                      gles2::kStreamDraw);
+        gl.drawArrays(gles2::kTriangles, 0, static_cast<gles2::Sizei>(quad.size()));
         window->swapBuffers();
         // Back to drawing the field.
-        glEnable(GL_CULL_FACE);
-        glBindTexture(GL_TEXTURE_2D, atlas);
-        glBindFramebuffer(GL_FRAMEBUFFER, fieldFramebuffer);
-        glViewport(0, 0, kFieldWidth, kFieldHeight);
+        gl.enable(gles2::kCullFace);
+        gl.bindTexture(gles2::kTexture2D, atlas);
+        gl.bindFramebuffer(gles2::kFramebuffer, fieldFramebuffer);
+        gl.viewport(0, 0, kFieldWidth, kFieldHeight);
     }
 
     void flush() {
         if (batch.empty()) return;
         if (batchBlended) {
-            glEnable(GL_BLEND);
+            gl.enable(gles2::kBlend);
         } else {
-            glDisable(GL_BLEND);
+            gl.disable(gles2::kBlend);
         }
         const auto& vertices = batch.vertices();
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)),
-                     vertices.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        gl.bufferData(gles2::kArrayBuffer,
+                      static_cast<gles2::Sizeiptr>(vertices.size() * sizeof(SpriteVertex)),
+                      vertices.data(), gles2::kStreamDraw);
+        gl.drawArrays(gles2::kTriangles, 0, static_cast<gles2::Sizei>(vertices.size()));
         batch.clear();
     }
 
@@ -293,8 +296,8 @@ struct Gles2Device::State {
                     cellTexels[at++] = image.at(cell.x + x, cell.y + y);
                 }
             }
-            glTexSubImage2D(GL_TEXTURE_2D, 0, region.x + cell.x, region.y + cell.y, cell.width,
-                            cell.height, GL_RGBA, GL_UNSIGNED_BYTE, cellTexels.data());
+            gl.texSubImage2D(gles2::kTexture2D, 0, region.x + cell.x, region.y + cell.y, cell.width,
+                             cell.height, gles2::kRgba, gles2::kUnsignedByte, cellTexels.data());
         }
     }
 
@@ -312,18 +315,19 @@ struct Gles2Device::State {
     }
 };
 
-Gles2Device::Gles2Device(const BakedGlyphs& glyphs, Gles2Window* window)
-    : state_(std::make_unique<State>(glyphs, window)) {
+Gles2Device::Gles2Device(const gles2::Api& gl, const BakedGlyphs& glyphs, Gles2Window* window)
+    : state_(std::make_unique<State>(gl, glyphs, window)) {
     if (!state_->buildProgram()) state_->program = 0;
 }
 
 Gles2Device::~Gles2Device() {
     State& s = *state_;
-    if (s.fieldFramebuffer != 0) glDeleteFramebuffers(1, &s.fieldFramebuffer);
-    if (s.field != 0) glDeleteTextures(1, &s.field);
-    if (s.atlas != 0) glDeleteTextures(1, &s.atlas);
-    if (s.buffer != 0) glDeleteBuffers(1, &s.buffer);
-    if (s.program != 0) glDeleteProgram(s.program);
+    const gles2::Api& gl = s.gl;
+    if (s.fieldFramebuffer != 0) gl.deleteFramebuffers(1, &s.fieldFramebuffer);
+    if (s.field != 0) gl.deleteTextures(1, &s.field);
+    if (s.atlas != 0) gl.deleteTextures(1, &s.atlas);
+    if (s.buffer != 0) gl.deleteBuffers(1, &s.buffer);
+    if (s.program != 0) gl.deleteProgram(s.program);
 }
 
 bool Gles2Device::ready() const { return state_->program != 0; }
@@ -332,11 +336,12 @@ void Gles2Device::clear(std::uint32_t flags, std::uint32_t colour) {
     if (!ready()) return;
     state_->flush();
     if ((flags & 1u) == 0) return;  // there is no depth buffer: nothing tests depth here
+    const gles2::Api& gl = state_->gl;
     const auto channel = [colour](int shift) {
         return static_cast<float>((colour >> shift) & 0xFFu) / 255.0f;
     };
-    glClearColor(channel(16), channel(8), channel(0), 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    gl.clearColor(channel(16), channel(8), channel(0), 1.0f);
+    gl.clear(gles2::kColorBufferBit);
 }
 
 void Gles2Device::applyRenderStates() {
@@ -400,12 +405,12 @@ std::unique_ptr<Texture> Gles2Device::load(const char* path, std::int32_t /*filt
         rgba[i * 4 + 2] = static_cast<std::uint8_t>(p);
         rgba[i * 4 + 3] = static_cast<std::uint8_t>(p >> 24);
     }
-    const auto width = static_cast<GLsizei>(image->width);
-    const auto height = static_cast<GLsizei>(image->height);
+    const auto width = static_cast<gles2::Sizei>(image->width);
+    const auto height = static_cast<gles2::Sizei>(image->height);
     const std::optional<Region> place = state_->placeImage(width, height);
     if (!place) return failed();
     state_->flush();
-    glTexSubImage2D(GL_TEXTURE_2D, 0, place->x, place->y, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    rgba.data());
+    state_->gl.texSubImage2D(gles2::kTexture2D, 0, place->x, place->y, width, height, gles2::kRgba,
+                             gles2::kUnsignedByte, rgba.data());
     return std::make_unique<GlesTexture>(*place);
 }

@@ -8,7 +8,8 @@
 // device's copied back buffer is, since the title is drawn only once. It also loads textures
 // from the file system.
 //
-// The context is the platform's to make and must be current before the device is built.
+// The context is the platform's to make and must be current before the device is built; the
+// platform also hands the device the table of its GLES 2 calls (gles2_api.h).
 // Without a Gles2Window the field is drawn straight into the default framebuffer, which the
 // platform keeps between frames (a canvas with a preserved drawing buffer). With one, the field
 // is drawn into a 640 x 480 picture of its own, and each present shows that picture scaled by
@@ -19,6 +20,7 @@
 #include <memory>
 
 #include "baked_glyphs.h"
+#include "gles2_api.h"
 #include "services.h"
 
 // The window the desktop draws into: its size in pixels now, and the buffer swap.
@@ -31,8 +33,9 @@ public:
 
 class Gles2Device final : public GraphicsService, public TextureLoader {
 public:
-    // `glyphs` and `window` (null: draw into the default framebuffer) must outlive the device.
-    explicit Gles2Device(const BakedGlyphs& glyphs, Gles2Window* window = nullptr);
+    // Draws through `gl`, the calls of the current context's library. `gl`, `glyphs` and
+    // `window` (null: draw into the default framebuffer) must outlive the device.
+    Gles2Device(const gles2::Api& gl, const BakedGlyphs& glyphs, Gles2Window* window = nullptr);
     ~Gles2Device() override;
 
     Gles2Device(const Gles2Device&) = delete;

@@ -1,5 +1,9 @@
 #include "sdl_gles2_window.h"
 
+#include <GLES2/gl2.h>
+
+#include "gles2_api_from_header.h"
+
 void SdlGles2Window::requestContext() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -30,3 +34,5 @@ void SdlGles2Window::drawableSize(std::int32_t& width, std::int32_t& height) {
 }
 
 void SdlGles2Window::swapBuffers() { SDL_GL_SwapWindow(window_); }
+
+const gles2::Api& SdlGles2Window::api() const { return gles2::apiFromHeader(); }

@@ -21,6 +21,9 @@ public:
     // False when no GLES 2 context could be made for the window.
     bool ready() const { return context_ != nullptr; }
 
+    // The GLES 2 calls of the context, for the device.
+    const gles2::Api& api() const;
+
     void drawableSize(std::int32_t& width, std::int32_t& height) override;
     void swapBuffers() override;
 

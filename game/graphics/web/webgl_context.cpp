@@ -1,6 +1,9 @@
 #include "webgl_context.h"
 
+#include <GLES2/gl2.h>
 #include <emscripten/html5.h>
+
+#include "gles2_api_from_header.h"
 
 WebGlContext::WebGlContext(const char* canvasSelector) {
     EmscriptenWebGLContextAttributes attributes;
@@ -23,3 +26,5 @@ WebGlContext::~WebGlContext() {
     if (handle_ > 0)
         emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(handle_));
 }
+
+const gles2::Api& WebGlContext::api() const { return gles2::apiFromHeader(); }

@@ -3,6 +3,8 @@
 // Windows device's copied back buffer does (the title is drawn only once).
 #pragma once
 
+#include "gles2_api.h"
+
 class WebGlContext {
 public:
     // Makes the context of `canvasSelector` ("#canvas") and makes it current.
@@ -14,6 +16,9 @@ public:
 
     // False when the browser gave the page no WebGL.
     bool ready() const { return handle_ > 0; }
+
+    // The GLES 2 calls of the context, for the device.
+    const gles2::Api& api() const;
 
 private:
     long handle_ = 0;

@@ -189,7 +189,8 @@ int main(int /*argc*/, char** /*argv*/) {
     }
     devices.glyphs = readGlyphs();
     if (devices.glyphs) {
-        devices.graphics = std::make_unique<Gles2Device>(*devices.glyphs, devices.context.get());
+        devices.graphics = std::make_unique<Gles2Device>(devices.context->api(), *devices.glyphs,
+                                                         devices.context.get());
     }
     if (!devices.graphics || !devices.graphics->ready()) {
         failStartup(devices.window, graphicsFailureText(kNoRenderer), shell_texts::kWarningCaption);

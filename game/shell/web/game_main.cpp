@@ -244,7 +244,7 @@ int main() {
         return 1;
     }
     p.context = std::make_unique<WebGlContext>("#canvas");
-    if (p.context->ready()) p.graphics = std::make_unique<Gles2Device>(*p.glyphs);
+    if (p.context->ready()) p.graphics = std::make_unique<Gles2Device>(p.context->api(), *p.glyphs);
     if (!p.graphics || !p.graphics->ready()) {
         reportFailure("This browser gave the page no WebGL.");
         return 1;
