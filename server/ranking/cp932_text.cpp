@@ -61,4 +61,3 @@ std::optional<std::string> utf8ToCp932(std::string_view text) {
 }
 
 }  // namespace ranking
-

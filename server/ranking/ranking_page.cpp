@@ -53,8 +53,8 @@ std::string verifiedMark(const RankingEntry& entry, const std::string& gameAddre
     if (!entry.verified) return "";
     const std::string mark = "\u2713 level " + std::to_string(entry.level);
     if (gameAddress.empty()) return mark;
-    return "<a href=\"" + escapeHtml(gameAddress) + "?watch=" + std::to_string(entry.id) +
-           "\">" + mark + ", watch</a>";
+    return "<a href=\"" + escapeHtml(gameAddress) + "?watch=" + std::to_string(entry.id) + "\">" +
+           mark + ", watch</a>";
 }
 
 std::string entryTable(const std::vector<RankingEntry>& entries,
@@ -113,8 +113,7 @@ std::string namePage(const std::string& name, const std::vector<RankingEntry>& e
 }
 
 std::string uploadForm(const std::string& action) {
-    return "<form method=\"post\" enctype=\"multipart/form-data\" action=\"" +
-           escapeHtml(action) +
+    return "<form method=\"post\" enctype=\"multipart/form-data\" action=\"" + escapeHtml(action) +
            "\"><p>Prove this record with its replay: choose the file <b>score.rep</b> in the "
            "game's folder (beside score.dat; the game writes it with each new best score) and "
            "send it. The server plays the game again and marks the record verified when it "

@@ -4,29 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "replay_file.h"
-
 namespace ranking {
 
 namespace {
 
-constexpr std::size_t kStatedFramesOffset = 16;
 // Accounts that are full again are forgotten once there are this many.
 constexpr std::size_t kAccountsBeforeSweep = 4096;
-
-std::uint64_t littleEndian(std::string_view bytes, std::size_t at, std::size_t size) {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    return value;
-}
-
-// The frames one game's header states, 0 when it is no game's header or states too many.
-std::uint64_t statedGameFrames(std::string_view game) {
-    if (game.size() < kStatedFramesOffset + 4 || game.substr(0, 4) != "GRPL") return 0;
-    const std::uint64_t frames = littleEndian(game, kStatedFramesOffset, 4);
-    return frames <= scorefile::kMaxReplayFrames ? frames : 0;
-}
 
 }  // namespace
 
@@ -112,25 +95,6 @@ void ReplayBudget::leave() {
         --running_;
     }
     turnFree_.notify_one();
-}
-
-std::uint64_t statedReplayFrames(std::string_view replayFile) {
-    if (replayFile.size() < 8 || replayFile.substr(0, 4) != "GRPL") return 0;
-    if (littleEndian(replayFile, 4, 2) != scorefile::kReplaySetFormatVersion)
-        return statedGameFrames(replayFile);
-    // Two games, each behind its length: the re-play costs both.
-    std::uint64_t frames = 0;
-    std::size_t at = 8;
-    for (int game = 0; game < 2; ++game) {
-        if (replayFile.size() < at + 4) return 0;
-        const std::uint64_t length = littleEndian(replayFile, at, 4);
-        if (length > replayFile.size() - at - 4) return 0;
-        const std::uint64_t stated = statedGameFrames(replayFile.substr(at + 4, length));
-        if (stated == 0) return 0;
-        frames += stated;
-        at += 4 + static_cast<std::size_t>(length);
-    }
-    return frames;
 }
 
 }  // namespace ranking

@@ -13,7 +13,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 
 namespace ranking {
@@ -83,10 +82,5 @@ private:
     std::size_t waiting_ = 0;
     std::map<std::string, Account> accounts_;
 };
-
-// The play frames a replay file's header states (both games' of a two-game file): what its
-// re-play will cost, read without decoding it. 0 for anything that is not a replay's header or states more frames than a
-// replay may hold: the decoder refuses those before any re-play.
-std::uint64_t statedReplayFrames(std::string_view replayFile);
 
 }  // namespace ranking

@@ -7,6 +7,7 @@
 #include "multipart_form.h"
 #include "ranking_json.h"
 #include "ranking_page.h"
+#include "replay_file.h"
 #include "replay_verifier.h"
 #include "sha256_base64.h"
 #include "submission.h"
@@ -58,7 +59,8 @@ std::optional<ReplayPostOutcome> replayAdmitted(const HttpRequest& request, Rank
                                                 GameIdentity& game) {
     ReplayBudget::Entry entered;
     if (settings.replayBudget) {
-        entered = settings.replayBudget->enter(request.clientAddress, statedReplayFrames(bytes),
+        entered = settings.replayBudget->enter(request.clientAddress,
+                                               scorefile::statedReplayFrames(bytes),
                                                ReplayBudget::Clock::now());
         if (!entered.turn) {
             ReplayPostOutcome refused = refuse(entered.refusal.status, entered.refusal.text);

@@ -307,6 +307,39 @@ ReplayFileReadResult decodeReplayFile(std::string_view bytes, std::uint16_t rule
     return read;
 }
 
+namespace {
+
+bool hasMagic(std::string_view bytes) {
+    return bytes.substr(0, sizeof kMagic) == std::string_view(kMagic, sizeof kMagic);
+}
+
+// The frames one game's header states, 0 when it is no game's header or states too many.
+std::uint64_t statedGameFrames(std::string_view game) {
+    if (game.size() < kReplayHeaderBytes || !hasMagic(game)) return 0;
+    const std::uint64_t frames = get32(game, 16);
+    return frames <= kMaxReplayFrames ? frames : 0;
+}
+
+}  // namespace
+
+std::uint64_t statedReplayFrames(std::string_view bytes) {
+    if (bytes.size() < kReplaySetHeaderBytes || !hasMagic(bytes)) return 0;
+    if (get16(bytes, 4) != kReplaySetFormatVersion) return statedGameFrames(bytes);
+    std::uint64_t frames = 0;
+    std::size_t at = kReplaySetHeaderBytes;
+    for (std::size_t game = 0; game < kMaxKeptGames; ++game) {
+        if (bytes.size() < at + kReplaySetLengthBytes) return 0;
+        const std::uint64_t length = get32(bytes, at);
+        at += kReplaySetLengthBytes;
+        if (length > bytes.size() - at) return 0;
+        const std::uint64_t stated = statedGameFrames(bytes.substr(at, length));
+        if (stated == 0) return 0;
+        frames += stated;
+        at += static_cast<std::size_t>(length);
+    }
+    return frames;
+}
+
 std::string replayPathFor(const std::string& scoreFilePath) {
     const std::size_t slash = scoreFilePath.find_last_of("/\\");
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;

@@ -153,6 +153,12 @@ std::string encodeReplayFile(const std::vector<Replay>& games);
 // which ("game 2: ...").
 ReplayFileReadResult decodeReplayFile(std::string_view bytes, std::uint16_t rulesVersion);
 
+// The play frames a replay file's header states (both games' of a two-game file): what its
+// re-play will cost, read without decoding it. 0 for anything that is not a replay's header,
+// a two-game file whose games cannot be found, or a game that states more frames than a replay
+// may hold: the decoder refuses those before any re-play.
+std::uint64_t statedReplayFrames(std::string_view bytes);
+
 // CRC-32 as zlib computes it (reflected polynomial 0xEDB88320).
 std::uint32_t crc32(std::string_view bytes);
 

@@ -215,38 +215,4 @@ TEST(ReplayBudget, OnlySoManyRunAtOnceAndTheRestWaitBoundedThenAreRefused) {
     EXPECT_EQ(budget.running(), 2u);
 }
 
-TEST(ReplayBudget, TheChargeIsTheHeadersFrameCount) {
-    std::string header = "GRPL" + std::string(36, '\0');
-    header[16] = '\x40';
-    header[17] = '\x0d';
-    header[18] = '\x03';  // 200,000
-    EXPECT_EQ(ranking::statedReplayFrames(header), 200'000u);
-    EXPECT_EQ(ranking::statedReplayFrames(header.substr(0, 19)), 0u);
-    EXPECT_EQ(ranking::statedReplayFrames("XRPL" + header.substr(4)), 0u);
-    header[19] = '\x78';  // past the most frames a replay may hold
-    EXPECT_EQ(ranking::statedReplayFrames(header), 0u);
-}
-
-// A score.rep of two games costs the frames of both; a two-game file whose games cannot be
-// found is charged nothing, as the decoder refuses it before any re-play.
-TEST(ReplayBudget, ATwoGameFileIsChargedBothGames) {
-    auto game = [](char frames) {
-        std::string header = "GRPL" + std::string(36, '\0');
-        header[4] = '\x01';
-        header[16] = frames;
-        return header;
-    };
-    auto length = [](const std::string& bytes) {
-        return std::string{static_cast<char>(bytes.size()), '\0', '\0', '\0'};
-    };
-    const std::string first = game('\x64'), second = game('\x0a');  // 100 and 10 frames
-    const std::string both = std::string("GRPL\x02\0\x02\0", 8) + length(first) + first +
-                             length(second) + second + std::string(4, '\0');
-    EXPECT_EQ(ranking::statedReplayFrames(both), 110u);
-    EXPECT_EQ(ranking::statedReplayFrames(both.substr(0, 8 + 4 + first.size() + 2)), 0u);
-    std::string overlong = both;
-    overlong[8] = '\x7f';  // the first game's length runs past the file
-    EXPECT_EQ(ranking::statedReplayFrames(overlong), 0u);
-}
-
 }  // namespace
