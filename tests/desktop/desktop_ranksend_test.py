@@ -42,8 +42,13 @@ BAD_SCORE = "スコアデータがおかしいぞ(　・∀・)σ)´д`;)"
 
 def cp932(text):
     """The bytes the Windows dialog reads for `text`: a character without a code page 932
-    form is read as "?"."""
-    return text.encode("cp932", errors="replace")
+    form is read as "?" for each of its UTF-16 units."""
+    def one(character):
+        try:
+            return character.encode("cp932")
+        except UnicodeEncodeError:
+            return b"??" if ord(character) > 0xFFFF else b"?"
+    return b"".join(one(character) for character in text)
 
 
 def pattern(title):
@@ -222,7 +227,7 @@ def case_send(desk):
     process = desk.start()
     # 28 bytes: the cut after the 25th falls between the two bytes of 名.
     name = "テストTom&Jerry=1 a.b-xy名前"
-    comment = "コメント hi 한!"
+    comment = "コメント hi 한😀!"
     desk.fields(name, comment)
     desk.keys("Tab", "Tab", "space")  # past the ranking display button to Send
     opened = desk.wait_opened(1)
@@ -272,7 +277,7 @@ def alter_score_file(desk):
 
 
 def case_bad_score(desk):
-    for what, prepare in (("missing", lambda _: None), ("altered", alter_score_file)):
+    for what, prepare in (("a missing", lambda _: None), ("an altered", alter_score_file)):
         (desk.folder / "score.dat").unlink(missing_ok=True)
         prepare(desk)
         process = desk.start()
@@ -280,10 +285,10 @@ def case_bad_score(desk):
         desk.keys("Return")
         text = desk.message()
         if text != BAD_SCORE:
-            raise Failure(f"a {what} score.dat shows {text!r}")
-        desk.ended(process, f"a {what} score.dat")
-        expect_addresses(desk.opened(), [], f"a {what} score.dat")
-        print(f"a {what} score.dat shows the bad-score message and ends with 0")
+            raise Failure(f"{what} score.dat shows {text!r}")
+        desk.ended(process, f"{what} score.dat")
+        expect_addresses(desk.opened(), [], f"{what} score.dat")
+        print(f"{what} score.dat shows the bad-score message and ends with 0")
 
 
 CASES = {"send": case_send, "enter": case_enter, "empty_name": case_empty_name,
