@@ -81,10 +81,13 @@ class RanksendDesktop:
         (config / "mimeapps.list").write_text(
             "[Default Applications]\nx-scheme-handler/http=recorder.desktop\n"
             "x-scheme-handler/https=recorder.desktop\n")
-        # Xvfb picks a free display itself and writes its number to the pipe.
+        # Xvfb picks a free display itself and writes its number to the pipe. Without
+        # -noreset it resets whenever its last client leaves, and a program starting then
+        # finds no display.
         reader, writer = os.pipe()
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-screen", "0",
-                                      "1024x768x24", "-nolisten", "tcp"], pass_fds=(writer,),
+                                      "1024x768x24", "-nolisten", "tcp", "-noreset"],
+                                     pass_fds=(writer,),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes = [self.xvfb]
         os.close(writer)
@@ -117,12 +120,15 @@ class RanksendDesktop:
     def start(self):
         """Starts ranksend in the folder and gives its dialog the keyboard (the name field
         has the focus)."""
-        process = subprocess.Popen([self.args.ranksend], cwd=self.folder, env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        errors = self.work / "ranksend-errors.txt"
+        with errors.open("wb") as sink:
+            process = subprocess.Popen([self.args.ranksend], cwd=self.folder, env=self.env,
+                                       stdout=subprocess.DEVNULL, stderr=sink)
         self.processes.append(process)
         poll(lambda: self.find(TITLE) or process.poll() is not None, 20, "the ranking dialog")
         if process.poll() is not None:
-            raise Failure(f"ranksend ended at start with status {process.returncode}")
+            raise Failure(f"ranksend ended at start with status {process.returncode}: "
+                          f"{errors.read_text(errors='replace')}")
         self.dialog = self.window(TITLE)
         self.run(["xdotool", "windowfocus", "--sync", self.dialog])
         return process
@@ -143,9 +149,22 @@ class RanksendDesktop:
 
     def fields(self, name, comment):
         """Types the name into the focused name field, then the comment into the next field."""
-        self.type(name)
+        self.fill(name)
         self.keys("Tab")
-        self.type(comment)
+        self.fill(comment)
+
+    def fill(self, text):
+        """Types `text` into the focused field until the field holds it. xdotool types a
+        character that has no key by mapping one for it, and a character typed while the
+        program still reads the previous mapping can be lost: the field's text, selected
+        whole and read from the selection, says when to type again."""
+        def holds():
+            self.keys("ctrl+a", "BackSpace")
+            self.type(text)
+            self.keys("ctrl+a")
+            shown = self.run(["xclip", "-o", "-selection", "primary", "-t", "UTF8_STRING"])
+            return shown.returncode == 0 and shown.stdout.decode() == text
+        poll(holds, 30, f"{text!r} in the field", interval=0)
 
     def message(self):
         """The text of the message box: it is selected by moving the keyboard onto it, read
