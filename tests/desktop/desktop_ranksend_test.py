@@ -17,6 +17,8 @@ Cases:
               ends the program with 0; nothing is opened
   bad_score   a missing and an altered score.dat each show the bad-score message, then the
               program ends with 0 and nothing is opened
+  installed   ranksend copied into an installed tree sends the record kept in the user's data
+              folder, not one in the current folder
 Status 77 (skipped) when ranksend is not built or the display tools are missing.
 """
 
@@ -67,11 +69,13 @@ class RanksendDesktop:
         self.folder.mkdir()
         runtime = self.work / "runtime"
         runtime.mkdir(mode=0o700)
+        self.program = args.ranksend
         self.log = self.work / "addresses.txt"
         self.recorder = self.work / "recorder"
         self.recorder.write_text(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{self.log}'\n")
         self.recorder.chmod(0o755)
         config, data, system = self.work / "config", self.work / "data", self.work / "system"
+        self.data_home = data
         for folder in (config, data / "applications", system):
             folder.mkdir(parents=True)
         (data / "applications" / "recorder.desktop").write_text(
@@ -122,7 +126,7 @@ class RanksendDesktop:
         has the focus)."""
         errors = self.work / "ranksend-errors.txt"
         with errors.open("wb") as sink:
-            process = subprocess.Popen([self.args.ranksend], cwd=self.folder, env=self.env,
+            process = subprocess.Popen([self.program], cwd=self.folder, env=self.env,
                                        stdout=subprocess.DEVNULL, stderr=sink)
         self.processes.append(process)
         poll(lambda: self.find(TITLE) or process.poll() is not None, 20, "the ranking dialog")
@@ -215,14 +219,14 @@ class RanksendDesktop:
 
     # -- the request's side --------------------------------------------------------------
 
-    def score_file(self, high, low, chain):
-        subprocess.run([self.args.score_writer, str(self.folder / "score.dat"), str(high),
-                        str(low), str(chain)], check=True, timeout=60)
+    def score_file(self, high, low, chain, folder=None):
+        subprocess.run([self.args.score_writer, str((folder or self.folder) / "score.dat"),
+                        str(high), str(low), str(chain)], check=True, timeout=60)
 
-    def expected(self, *request):
+    def expected(self, *request, folder=None):
         """The address the shared request logic builds: for the script address alone, or for
-        name and comment bytes and the folder's score.dat."""
-        extra = [*request, str(self.folder / "score.dat")] if request else []
+        name and comment bytes and the score.dat of `folder` (the program's folder)."""
+        extra = [*request, str((folder or self.folder) / "score.dat")] if request else []
         built = subprocess.run([self.args.address_tool, self.script_address(), *extra],
                                stdout=subprocess.PIPE, check=True, timeout=60)
         return built.stdout.decode("ascii").rstrip("\n")
@@ -310,8 +314,31 @@ def case_bad_score(desk):
         print(f"{what} score.dat shows the bad-score message and ends with 0")
 
 
+def case_installed(desk):
+    """The installed tree: PREFIX/games/ranksend beside PREFIX/share/games/NAME/data; the
+    record is kept in $XDG_DATA_HOME/NAME."""
+    header = Path(desk.args.desktop_folders_header).read_text()
+    name = re.search(r'kDesktopGameName = "([^"]+)"', header).group(1)
+    prefix = desk.work / "prefix"
+    (prefix / "games").mkdir(parents=True)
+    (prefix / "share" / "games" / name / "data").mkdir(parents=True)
+    desk.program = prefix / "games" / "ranksend"
+    shutil.copy2(desk.args.ranksend, desk.program)
+    kept = desk.data_home / name
+    kept.mkdir()
+    desk.score_file(0, 777, 3, folder=kept)
+    desk.score_file(0, 1, 1)  # in the current folder: not the installed program's record
+    process = desk.start()
+    desk.type("N")
+    desk.keys("Return")
+    opened = desk.wait_opened(1)
+    desk.ended(process, "installed")
+    expect_addresses(opened, [desk.expected(b"N", b"", folder=kept)], "installed")
+    print(f"installed, it sent the record of {kept / 'score.dat'}: {opened[0]}")
+
+
 CASES = {"send": case_send, "enter": case_enter, "empty_name": case_empty_name,
-         "bad_score": case_bad_score}
+         "bad_score": case_bad_score, "installed": case_installed}
 
 
 def main():
@@ -320,6 +347,8 @@ def main():
     parser.add_argument("--linux-cache", required=True, help="the linux build's CMakeCache.txt")
     parser.add_argument("--address-tool", required=True)
     parser.add_argument("--score-writer", required=True)
+    parser.add_argument("--desktop-folders-header", required=True,
+                        help="shared/desktop/desktop_folders.h, which names the installed game")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
     if not os.path.exists(args.ranksend):
