@@ -59,16 +59,7 @@ def scripted_game(runtime: Path) -> int:
         # Without a window manager SDL takes keys only once its window has the focus.
         screen.xdotool("windowfocus", window)
         screen.click_window(window, 320, 240)
-        screen.key("z")
-        game.wait_for_play(screen, window, title, 15)
-        screen.save_screenshot(PICTURES / "play.png", window)
-        # Only arrows until the game ends: a jump key pressed on the game-over screen, which
-        # can come within two seconds, would leave it.
-        game.hold_keys(screen, [("Left", 0.5), ("Right", 0.7), ("Left", 0.4), ("Right", 0.6),
-                                ("Left", 0.5)])
-        game.wait_for_game_over(screen, window, 120).save_png(PICTURES / "game_over.png")
-        screen.key("z", hold=0.1)
-        game.wait_for_title(screen, window, 60)
+        game.play_short_game(screen, window, title, PICTURES)
         screen.key("Escape", hold=0.1)
         status = harness.exit_status(process, 30)
     finally:
