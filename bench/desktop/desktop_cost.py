@@ -1,0 +1,163 @@
+"""The desktop game's CPU beside the Windows game's under Wine, and the desktop game's time from
+start to its first drawn title.
+
+In one Wine session on a virtual display whose PulseAudio null sink both games play into (at
+real time, as to a sound card):
+- CPU: for each of ROUNDS rounds, the desktop game on its title screen, then in play (from Z
+  on: play and the game-over screen that follows, which draw every frame alike), then the
+  Windows game the same way, each measured over SECONDS as the CPU time (user and system) of
+  its own process, in cores (CPU seconds per second). The medians over the rounds are printed
+  with the desktop game's share of the Windows game's, each share taken within its own round,
+  since this machine's speed drifts from minute to minute.
+- Start: STARTS starts of the desktop game, each timed from the start of its process to the
+  first picture of its window that shows the title (read straight from the X server every few
+  milliseconds; the window is first seen at the same time). The time is bounded by the
+  look before (not yet drawn) and the look that saw it.
+The load average is printed before and after.
+
+Run after building the linux and win64 presets:
+  bash tools/wine-python.sh bench/desktop/desktop_cost.py [SECONDS] [ROUNDS] [STARTS]
+"""
+
+from __future__ import annotations
+
+import os
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+import winelab as harness
+from winelab import game_driver as game
+from window_pixels import XServer, lit_pixels
+
+# The benchmarks' prefixes and displays live in a build folder of their own.
+os.environ.setdefault("WINE_WORK_DIR", str(harness.source_dir() / "build" / "bench-wine"))
+
+DESKTOP_GAME = harness.source_dir() / "build" / "linux" / "play" / "game"
+TICKS = os.sysconf("SC_CLK_TCK")
+LOOK_INTERVAL = 0.003  # seconds between two looks at the starting game's window
+
+
+def cpu_seconds(pid: int) -> float:
+    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
+
+
+def cores_over(pid: int, seconds: float) -> float:
+    before, started = cpu_seconds(pid), time.monotonic()
+    time.sleep(seconds)
+    return (cpu_seconds(pid) - before) / (time.monotonic() - started)
+
+
+def start_desktop_game(session: harness.WineSession, folder: Path) -> subprocess.Popen:
+    env = dict(session.env, SDL_AUDIODRIVER="pulseaudio")
+    return subprocess.Popen([str(DESKTOP_GAME)], cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, start_new_session=True)
+
+
+def measure_desktop(session, folder, seconds) -> dict[str, float]:
+    process = start_desktop_game(session, folder)
+    try:
+        window = session.wait_for_window(game.WINDOW_TITLE, 30)
+        game.wait_for_title(session, window, 30)
+        time.sleep(3)
+        cores = {"title": cores_over(process.pid, seconds)}
+        # Without a window manager SDL takes keys only once its window has the focus.
+        session.xdotool("windowfocus", window)
+        session.click_window(window, 320, 240)
+        session.key("z")
+        cores["play"] = cores_over(process.pid, seconds)
+    finally:
+        harness.end_process(process)
+    return cores
+
+
+def measure_windows(session, folder, seconds) -> dict[str, float]:
+    process, window, _ = game.start_to_title(session, folder)
+    time.sleep(3)
+    cores = {"title": cores_over(process.pid, seconds)}
+    session.click_window(window, 320, 240)
+    session.key("z")
+    cores["play"] = cores_over(process.pid, seconds)
+    session.stop(process)
+    return cores
+
+
+def title_drawn(pixels: bytes) -> bool:
+    """The title's large line is lit and the band under it is black (as the title screen is
+    recognised everywhere; the window starts black or white before its first frame)."""
+    line, band = pixels[:64 * 640 * 4], pixels[90 * 640 * 4:]
+    return lit_pixels(line) > 200 and lit_pixels(band) == 0
+
+
+def time_to_title(session, server: XServer, folder: Path) -> tuple[float, float]:
+    """One start: the times (seconds) of the last look that did not see the title drawn and
+    of the first that did."""
+    left, top, right, _ = game.title_lines()[-1].box()
+    started = time.monotonic()
+    process = start_desktop_game(session, folder)
+    before = 0.0
+    try:
+        while time.monotonic() - started < 30:
+            window = server.window_named("MainForm")
+            pixels = server.pixels(window, 0, top, 640, 180) if window else None
+            now = time.monotonic() - started
+            if pixels and title_drawn(pixels):
+                return before, now
+            before = now
+            time.sleep(LOOK_INTERVAL)
+        raise harness.HarnessError("the desktop game showed no title within 30 s")
+    finally:
+        harness.end_process(process)
+
+
+def main() -> int:
+    seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 10.0
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    starts = int(sys.argv[3]) if len(sys.argv) > 3 else 10
+    for program in (DESKTOP_GAME, game.game_program()):
+        if not program.is_file():
+            print(f"{program} is missing: build the linux and win64 presets first")
+            return 1
+    print("load average before: %.2f %.2f %.2f" % os.getloadavg(), flush=True)
+    results = []
+    with harness.WineSession("desktop_cost", sound="pulse") as session:
+        folder = game.make_game_folder(session, "game", game.WINDOWED_640)
+        for index in range(rounds):
+            desktop = measure_desktop(session, folder, seconds)
+            windows = measure_windows(session, folder, seconds)
+            results.append((desktop, windows))
+            print(f"round {index + 1}: desktop title {desktop['title']:.3f} play "
+                  f"{desktop['play']:.3f}, Windows under Wine title {windows['title']:.3f} "
+                  f"play {windows['play']:.3f} cores", flush=True)
+
+        server = XServer(session.display)
+        try:
+            times = []
+            for _ in range(starts):
+                times.append(time_to_title(session, server, folder))
+                time.sleep(1)
+        finally:
+            server.close()
+
+    print(f"CPU, medians over {rounds} rounds of {seconds:.0f} s (goal: the desktop game at most "
+          "0.3 x the Windows game's):")
+    for scene in ("title", "play"):
+        desktop = statistics.median(d[scene] for d, _ in results)
+        windows = statistics.median(w[scene] for _, w in results)
+        share = statistics.median(d[scene] / w[scene] for d, w in results)
+        print(f"  {scene:5}: desktop {desktop:.3f} cores, Windows under Wine {windows:.3f} cores, "
+              f"{share:.2f} x")
+    seen = sorted(after for _, after in times)
+    print(f"start to the first drawn title over {starts} starts (goal under 300 ms): "
+          f"median {statistics.median(seen) * 1000:.0f} ms, fastest {seen[0] * 1000:.0f} ms, "
+          f"slowest {seen[-1] * 1000:.0f} ms; each between the look before and the look that "
+          f"saw it, at most {max(a - b for b, a in times) * 1000:.0f} ms apart")
+    print("load average after: %.2f %.2f %.2f" % os.getloadavg())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
