@@ -29,6 +29,7 @@ import time
 from pathlib import Path
 
 import winelab as harness
+from winelab.processes import cores_over
 from winelab import game_driver as game
 from window_pixels import XServer, lit_pixels
 
@@ -36,19 +37,7 @@ from window_pixels import XServer, lit_pixels
 os.environ.setdefault("WINE_WORK_DIR", str(harness.source_dir() / "build" / "bench-wine"))
 
 DESKTOP_GAME = harness.source_dir() / "build" / "linux" / "play" / "game"
-TICKS = os.sysconf("SC_CLK_TCK")
 LOOK_INTERVAL = 0.003  # seconds between two looks at the starting game's window
-
-
-def cpu_seconds(pid: int) -> float:
-    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
-
-
-def cores_over(pid: int, seconds: float) -> float:
-    before, started = cpu_seconds(pid), time.monotonic()
-    time.sleep(seconds)
-    return (cpu_seconds(pid) - before) / (time.monotonic() - started)
 
 
 def start_desktop_game(session: harness.WineSession, folder: Path) -> subprocess.Popen:
