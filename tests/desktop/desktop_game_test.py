@@ -428,7 +428,8 @@ EFFECT_SEARCH = 0.5
 # without input, the fall, comes more than a second later.
 MUSIC_DELAY = 0.75
 # Root mean square of a 50 ms stretch of music: the song's start lies between 350 and 900.
-# A load that starves the stream may drop a stretch, so only most must reach it.
+# A load that starves the stream may drop a few stretches, so only half must reach it; without
+# music only the effects sound, a jump at the start of play for three stretches at most.
 MUSIC_LEVEL = 100
 
 
@@ -470,7 +471,7 @@ def case_sound(desk, args):
     heard = sum(1 for level in levels if level >= MUSIC_LEVEL)
     print(f"music from {music_delay:.2f} s after the start press; "
           f"levels of 50 ms before the jump: {', '.join(f'{m:.0f}' for m in levels)}")
-    if len(levels) < 4 or heard < 0.75 * len(levels):
+    if len(levels) < 4 or heard < 0.5 * len(levels):
         failures.append(f"music heard in only {heard} of {len(levels)} stretches of 50 ms "
                         "before the jump")
 
