@@ -471,7 +471,9 @@ def case_sound(desk, args):
     heard = sum(1 for level in levels if level >= MUSIC_LEVEL)
     print(f"music from {music_delay:.2f} s after the start press; "
           f"levels of 50 ms before the jump: {', '.join(f'{m:.0f}' for m in levels)}")
-    if len(levels) < 4 or heard < 0.5 * len(levels):
+    if len(levels) < 4:
+        failures.append(f"only {len(levels)} stretches of 50 ms of play before the jump to hear")
+    elif heard < 0.5 * len(levels):
         failures.append(f"music heard in only {heard} of {len(levels)} stretches of 50 ms "
                         "before the jump")
 
