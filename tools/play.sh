@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds the 64-bit game and plays it under Wine, from the repository's config.ini and data/:
-# on the user's display when there is one, otherwise a short scripted game on a virtual
-# display whose screenshots it saves (see tools/play_game.py).
+# Builds the desktop game (the linux preset: SDL 2, OpenGL ES 2) and plays it from the
+# repository's config.ini and data/: on the user's display when there is one, otherwise a
+# short scripted game on a virtual display whose screenshots it saves (see
+# tools/play_desktop.py).
+#
+# With --wine: the same with the 64-bit Windows game under Wine (see tools/play_game.py).
 #
 # With --web: builds the web preset and the ranking server, and starts the server with the
 # site under /play/ on a free loopback port and a database in build/native/play-web/, then
@@ -11,6 +14,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+case "${1:-}" in
+    "" | --wine | --web) ;;
+    *) echo "usage: bash tools/play.sh [--wine | --web]" >&2; exit 2 ;;
+esac
 bash tools/install-deps.sh
 
 if [ "${1:-}" = "--web" ]; then
@@ -47,6 +54,12 @@ if [ "${1:-}" = "--web" ]; then
     exit 0
 fi
 
-cmake --preset win64
-cmake --build --preset win64 --target game
-bash tools/wine-python.sh tools/play_game.py
+if [ "${1:-}" = "--wine" ]; then
+    cmake --preset win64
+    cmake --build --preset win64 --target game
+    exec bash tools/wine-python.sh tools/play_game.py
+fi
+
+cmake --preset linux
+cmake --build --preset linux --target game
+PYTHONPATH="$root/tools" PYTHONDONTWRITEBYTECODE=1 exec python3 tools/play_desktop.py

@@ -59,16 +59,7 @@ def scripted_game(program: Path) -> int:
         title.save_png(pictures / "title.png")
 
         session.click_window(window, 320, 240)
-        session.key("z")
-        game.wait_for_play(session, window, title, 15)
-        session.save_screenshot(pictures / "play.png", window)
-        # Only arrows until the game ends: a jump key pressed on the game-over screen, which
-        # can come within two seconds, would leave it.
-        game.hold_keys(session, [("Left", 0.5), ("Right", 0.7), ("Left", 0.4), ("Right", 0.6),
-                                 ("Left", 0.5)])
-        game.wait_for_game_over(session, window, 120).save_png(pictures / "game_over.png")
-        session.key("z", hold=0.1)
-        game.wait_for_title(session, window, 60)
+        game.play_short_game(session, window, title, pictures)
         session.stop(process)
     print(f"Screenshots of the title, play and game-over screens are in {pictures}:")
     for name in ("title.png", "play.png", "game_over.png"):

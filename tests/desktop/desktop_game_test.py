@@ -11,9 +11,16 @@ Cases:
           accepts and re-plays to the record of score.dat
   escape  Escape ends the game with status 0
   second  a second copy shows the second-copy message in a message box and ends with -1
+  missing without its glyphs, or without a sound device, the game shows the Windows program's
+          warning in a message box and ends with -1; without the files of data/ it shows
+          the title as the reference draws it from the same data (text only), as on Windows
+  sound   through a PulseAudio null sink of the test's own: silence at the title, the music
+          from the start of play on, and the jump effect over it where Z is pressed
   scaled  a 1280 x 960 window shows the title at twice its size; made larger, the field stays
           twice its size, centred on black
-Status 77 (skipped) when the game is not built or the display tools are missing.
+Status 77 (skipped) when the game is not built or the display tools are missing (and for
+sound, when PulseAudio is). The sound case uses the Wine harness's PulseAudio sink and recorder
+(tools/winelab on PYTHONPATH).
 """
 
 from __future__ import annotations
@@ -93,17 +100,39 @@ class Desktop:
         return subprocess.run(command, env=self.env, stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, check=False, timeout=60, **kwargs)
 
-    def start_game(self):
-        process = subprocess.Popen([self.args.game], cwd=self.folder, env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def start_game(self, program=None, folder=None, extra_env=None):
+        """The game (the built one, or `program`) in the game folder (or `folder`)."""
+        return self.start_native([str(program or self.args.game)], cwd=folder or self.folder,
+                                 env=dict(self.env, **(extra_env or {})))
+
+    def start_native(self, command, cwd=None, stdout=subprocess.DEVNULL, env=None):
+        """A process on the display, ended when the desktop closes (the recorder of the sound
+        harness starts its own through this)."""
+        process = subprocess.Popen(command, cwd=cwd or self.work, env=env or self.env,
+                                   stdout=stdout, stderr=subprocess.DEVNULL)
         self.processes.append(process)
         return process
 
-    def window(self, name, timeout=20):
-        """The id of the window named exactly `name` (xdotool takes a regular expression)."""
+    def start_sound(self):
+        """A PulseAudio server of the desktop's own whose null sink `cap` is the default: the
+        game plays into it through SDL's PulseAudio driver."""
+        from winelab.sound import start_pulse
+        home = self.work / "home"
+        home.mkdir()
+        self.env.update(HOME=str(home), DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent",
+                        PULSE_SERVER=f"unix:{self.runtime}/pulse/native",
+                        SDL_AUDIODRIVER="pulseaudio")
+        self.processes.insert(1, start_pulse(self.runtime, self.env))
+
+    def window(self, name, timeout=20, shown_by=None):
+        """The id of the window named exactly `name` (xdotool takes a regular expression).
+        Fails at once when the process `shown_by` ends before it shows."""
         pattern = "^" + "".join("\\" + c if c in "()[]{}.*+?^$|\\" else c for c in name) + "$"
 
         def found():
+            if shown_by is not None and shown_by.poll() is not None:
+                raise Failure(f"the program ended ({shown_by.returncode}) before a window named "
+                              f"{name!r} showed")
             ids = self.run(["xdotool", "search", "--onlyvisible", "--name", pattern]).stdout.split()
             return ids[-1].decode() if ids else None
         return poll(found, timeout, f"window named {name!r}")
@@ -132,9 +161,10 @@ class Desktop:
         self.run(["xdotool", "mousemove", "--window", window, "320", "240", "click", "1"])
 
 
-def reference_title(args, work):
+def reference_title(args, work, data=None):
+    """The title as game-sim draws it from the data of `data` (the source folder by default)."""
     out = Path(work) / "title.png"
-    subprocess.run([args.game_sim, "--picture", "1", str(out), "--data", args.data,
+    subprocess.run([args.game_sim, "--picture", "1", str(out), "--data", str(data or args.data),
                     "--glyphs", args.glyphs], input=b"seed 1\n", cwd=work, check=True,
                    stdout=subprocess.DEVNULL)
     return subprocess.run(["convert", str(out), "-depth", "8", "rgb:-"], stdout=subprocess.PIPE,
@@ -150,7 +180,12 @@ def case_title(desk, args):
     expected = reference_title(args, desk.work)
     started = time.monotonic()
     desk.start_game()
-    window = desk.window(TITLE)
+    wait_for_reference(desk, desk.window(TITLE), expected)
+    print(f"title equal to the reference after {time.monotonic() - started:.2f} s")
+
+
+def wait_for_reference(desk, window, expected):
+    """Polls the window until it shows `expected` (within one step of blending)."""
     last = {}
 
     def matches():
@@ -158,13 +193,12 @@ def case_title(desk, args):
         if not actual:
             return False
         last["far"] = far_pixels(actual, expected)
-        return not last["far"]
+        return actual if not last["far"] else False
     try:
-        poll(matches, 20, "title equal to the reference", interval=0.2)
+        return poll(matches, 20, "title equal to the reference", interval=0.2)
     except Failure:
         far = last.get("far", [])
         raise Failure(f"the title differs from the reference in {len(far)} pixels, first {far[:4]}")
-    print(f"title equal to the reference after {time.monotonic() - started:.2f} s")
 
 
 # Short jumps to alternate sides with pauses between them, as the Windows test walks: most
@@ -298,7 +332,14 @@ def case_second(desk, args):
     box = desk.window(SECOND_COPY_CAPTION)
     if second.poll() is not None:
         raise Failure(f"the second copy ended ({second.returncode}) while its message showed")
+    close_box(desk, box, second)
+    if first.poll() is not None:
+        raise Failure("the first copy ended")
+    print("the second copy showed its message and ended with -1")
 
+
+def close_box(desk, box, process):
+    """Closes a message box and requires its program to end with -1 after it."""
     # Without a window manager a click does not give the box the keyboard: it is given the
     # focus directly, then Return presses its button. The box may take a moment to listen after
     # it appears, so the two are repeated until it goes.
@@ -306,20 +347,170 @@ def case_second(desk, args):
         desk.run(["xdotool", "windowfocus", box])
         desk.run(["xdotool", "key", "Return"])
         try:
-            return second.wait(1) is not None
+            return process.wait(1) is not None
         except subprocess.TimeoutExpired:
             return False
-    poll(closed, 20, "end of the second copy once its message was closed")
-    status = second.returncode
-    if status != 255 and status != -1:
-        raise Failure(f"the second copy ended with {status}, not -1")
-    if first.poll() is not None:
-        raise Failure("the first copy ended")
-    print("the second copy showed its message and ended with -1")
+    poll(closed, 20, "end of the program once its message was closed")
+    if process.returncode not in (255, -1):
+        raise Failure(f"the program ended with {process.returncode}, not -1")
+
+
+def box_texts(process):
+    """The caption and text of the message box a process shows. SDL shows it through zenity,
+    whose arguments are what the box says (it is started without markup)."""
+    for entry in Path("/proc").iterdir():
+        try:
+            if not entry.name.isdigit() or \
+                    int((entry / "stat").read_text().rsplit(")", 1)[1].split()[1]) != process.pid:
+                continue
+            words = (entry / "cmdline").read_bytes().decode().split("\0")
+        except (OSError, ValueError):
+            continue
+        if Path(words[0]).name == "zenity":
+            return (words[words.index("--title") + 1] if "--title" in words else None,
+                    words[words.index("--text") + 1] if "--text" in words else None)
+    return None
+
+
+# The start-ups that fail: what is taken away, and the caption and text of the Windows
+# program's warning for the device that then fails (the glyphs are the text renderer's).
+WARNING_CAPTION = "警告"
+FAILED_STARTS = [
+    ("glyphs", "DirectSpriteの初期化に失敗(*ﾟДﾟ)∂"),
+    ("sound device", "DirectSound関連の不明なエラー\n"
+                     "サウンドカードが刺さってなかったりするんじゃないのか？\n"
+                     "このエラーメッセージが頻発するならメールщ((ﾟДﾟ#)щ)ｶﾓｰﾝ"),
+]
+DATA_FILES = ("Chara.dds", "gauge.dds", "bgm00.mid", "crash16_c.wav", "fall00.wav", "bell10.wav",
+              "pyoro26.wav")
+
+
+def case_missing(desk, args):
+    # The executable alone in a folder of its own: no glyphs beside it, none in the game folder.
+    alone = desk.work / "program"
+    alone.mkdir()
+    shutil.copy(args.game, alone / "game")
+    starts = {"glyphs": lambda: desk.start_game(program=alone / "game"),
+              "sound device": lambda: desk.start_game(extra_env={"SDL_AUDIODRIVER": "none-such"})}
+    for what, text in FAILED_STARTS:
+        process = starts[what]()
+        box = desk.window(WARNING_CAPTION, shown_by=process)
+        shown = poll(lambda: box_texts(process), 10, f"the box of the missing {what}")
+        if shown != (WARNING_CAPTION, text):
+            raise Failure(f"without its {what} the game shows {shown}, not {text!r}")
+        close_box(desk, box, process)
+        print(f"without its {what}: the warning {text.splitlines()[0]!r}, then -1")
+
+    # The data files are no start-up failure: images draw nothing, sounds play nothing.
+    for name in DATA_FILES:
+        (desk.folder / "data" / name).unlink()
+    expected = reference_title(args, desk.work, desk.folder)
+    process = desk.start_game()
+    window = desk.window(TITLE)
+    wait_for_reference(desk, window, expected)
+    if desk.run(["xdotool", "search", "--name", f"^{WARNING_CAPTION}$"]).stdout.split():
+        raise Failure("without the data files a warning shows")
+    desk.click(window)
+    end_with_escape(desk, process)
+    print("without the data files: the title as the reference draws it, Escape ends with 0")
+
+
+# The jump is pressed this long after the press that starts play: late enough that the music
+# has played alone for a while to compare it with, early enough that the character (which
+# falls off its first platform about 1.25 s into a game without input) can still jump.
+JUMP_AFTER_START = 0.8
+# The jump effect lasts 0.15 s.
+EFFECT_LENGTH = 0.2
+# An effect is looked for this long after its press: SDL's queue and PulseAudio's latency lie
+# within it even on a busy machine, and the next sound of the game (the fall) comes later.
+EFFECT_SEARCH = 0.5
+# The music starts with play, about 0.15 s after the press here; the first effect that comes
+# without input, the fall, comes more than a second later.
+MUSIC_DELAY = 0.75
+# Root mean square of a 50 ms stretch of music: the song's start lies between 350 and 900.
+# A load that starves the stream may drop a few stretches, so only half must reach it; without
+# music only the effects sound, a jump at the start of play for three stretches at most.
+MUSIC_LEVEL = 100
+
+
+def case_sound(desk, args):
+    from winelab import sound_analysis as analysis
+    from winelab.sound import Recorder, first_sound
+    rate = analysis.RATE
+    desk.start_sound()
+    recorder = Recorder(desk, desk.work / "recording.raw")
+    expected = reference_title(args, desk.work)
+    process = desk.start_game()
+    window = desk.window(TITLE)
+    wait_for_reference(desk, window, expected)
+    desk.click(window)
+    time.sleep(0.5)  # the title is heard alone before play
+    # Held shortly, so that play, which jumps while Z is held, does not begin with a jump.
+    start_press = press(desk, "z", recorder, hold=0.03)
+    pressed = time.monotonic()
+    # The title is silent and play has music: the first sound tells that play began (and
+    # pictures are not read meanwhile, which would take the game's processor time).
+    play_start = first_sound(recorder, start_press, timeout=10)
+    time.sleep(max(0.0, JUMP_AFTER_START - (time.monotonic() - pressed)))
+    jump_press = press(desk, "z", recorder)
+    time.sleep(EFFECT_SEARCH + 0.3)
+    end_with_escape(desk, process)
+    samples = recorder.samples()
+
+    failures = []
+    at_title = sum(1 for value in samples[:start_press] if value != 0)
+    if at_title:
+        failures.append(f"{at_title} samples sound before play, at the title, which is silent")
+    music_delay = (play_start - start_press) / rate
+    if music_delay > MUSIC_DELAY:
+        failures.append(f"the first sound of play came {music_delay:.2f} s after the start press, "
+                        "too late for music")
+    window_frames = rate // 20
+    levels = [rms(samples[at:at + window_frames])
+              for at in range(play_start, jump_press - window_frames, window_frames)]
+    heard = sum(1 for level in levels if level >= MUSIC_LEVEL)
+    print(f"music from {music_delay:.2f} s after the start press; "
+          f"levels of 50 ms before the jump: {', '.join(f'{m:.0f}' for m in levels)}")
+    if len(levels) < 4:
+        failures.append(f"only {len(levels)} stretches of 50 ms of play before the jump to hear")
+    elif heard < 0.5 * len(levels):
+        failures.append(f"music heard in only {heard} of {len(levels)} stretches of 50 ms "
+                        "before the jump")
+
+    effect = Path(args.data) / "data" / "pyoro26.wav"
+    hertz = analysis.strongest_tone(effect)
+    tone_window = rate // 10
+    # The music alone: from after a jump the start press may have made to the jump press (a
+    # stretch too short for this has failed the music's check above).
+    alone = max((analysis.amplitude(samples, at, tone_window, hertz)
+                 for at in range(play_start + int(rate * EFFECT_LENGTH), jump_press - tone_window,
+                                 tone_window // 4)), default=0.0)
+    after = max(analysis.amplitude(samples, at, tone_window, hertz)
+                for at in range(jump_press, jump_press + int(rate * EFFECT_SEARCH),
+                                tone_window // 4))
+    print(f"jump effect ({hertz:.0f} Hz): {after:.0f} after the press, at most {alone:.0f} in "
+          "the music alone")
+    if after < 2 * alone or after < 100:
+        failures.append("the jump effect is not heard over the music")
+    if failures:
+        raise Failure("; ".join(failures))
+
+
+def rms(samples):
+    return (sum(value * value for value in samples) / max(len(samples), 1)) ** 0.5
+
+
+def press(desk, key, recorder, hold=0.1):
+    """Presses a key; the recording's position at the press."""
+    desk.run(["xdotool", "keydown", key])
+    at = recorder.position()
+    time.sleep(hold)
+    desk.run(["xdotool", "keyup", key])
+    return at
 
 
 CASES = {"title": case_title, "play": case_play, "escape": case_escape, "second": case_second,
-         "scaled": case_scaled}
+         "scaled": case_scaled, "missing": case_missing, "sound": case_sound}
 # The screen and the configured window of each case that needs others than 1024x768 and 640x480.
 DESKTOPS = {"scaled": ((1600, 1200), (1280, 960))}
 
@@ -335,7 +526,9 @@ def main():
     if not os.path.exists(args.game):
         print(f"skipped: {args.game} is not built (cmake --preset linux)")
         return SKIP
-    for tool in ("Xvfb", "xdotool", "import", "convert"):
+    tools = ("Xvfb", "xdotool", "import", "convert") + (
+        ("pulseaudio", "pactl", "parec") if args.case == "sound" else ())
+    for tool in tools:
         if not shutil.which(tool):
             print(f"skipped: {tool} is missing")
             return SKIP

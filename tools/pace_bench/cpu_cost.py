@@ -18,28 +18,16 @@ import os
 import statistics
 import sys
 import time
-from pathlib import Path
 
 from winelab import game_driver as game
 import winelab as harness
+from winelab.processes import cores_over
 
 # The benchmarks' prefixes and displays live in a build folder of their own.
 os.environ.setdefault("WINE_WORK_DIR", str(harness.source_dir() / "build" / "bench-wine"))
 
 SECONDS = 10.0
 ROUNDS = 3
-TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def cpu_seconds(pid: int) -> float:
-    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
-
-
-def cores_over(pid: int, seconds: float) -> float:
-    before, started = cpu_seconds(pid), time.monotonic()
-    time.sleep(seconds)
-    return (cpu_seconds(pid) - before) / (time.monotonic() - started)
 
 
 def measure_round(session: harness.WineSession, floor_program, folder, silent) -> dict[str, float]:

@@ -293,3 +293,19 @@ def hold_keys(session: WineSession, keys: list[tuple[str, float]]) -> None:
         time.sleep(seconds)
         session.key_up(name)
         time.sleep(0.03)
+
+
+def play_short_game(screen, window: str, title: Image, pictures: Path) -> None:
+    """From the title screen (`title`, as `wait_for_title` returned it) of a window that takes
+    the keys: Z, a few seconds of arrows until the game is over, Z back to the title. Saves
+    the play and game-over screens in `pictures` (play.png, game_over.png). `screen` is any
+    `Display`: the Windows game's session or the desktop game's display."""
+    screen.key("z")
+    wait_for_play(screen, window, title, 15)
+    screen.save_screenshot(pictures / "play.png", window)
+    # Only arrows until the game ends: a jump key pressed on the game-over screen, which can
+    # come within two seconds, would leave it.
+    hold_keys(screen, [("Left", 0.5), ("Right", 0.7), ("Left", 0.4), ("Right", 0.6), ("Left", 0.5)])
+    wait_for_game_over(screen, window, 120).save_png(pictures / "game_over.png")
+    screen.key("z", hold=0.1)
+    wait_for_title(screen, window, 60)

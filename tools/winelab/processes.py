@@ -6,6 +6,8 @@ from __future__ import annotations
 import os
 import signal
 import subprocess
+import time
+from pathlib import Path
 
 from .waiting import HarnessError
 
@@ -47,3 +49,16 @@ def exit_status(process: subprocess.Popen, timeout: float) -> int:
         return process.wait(timeout=timeout)
     except subprocess.TimeoutExpired as error:
         raise HarnessError(f"the program did not end within {timeout} s") from error
+
+
+def cpu_seconds(pid: int) -> float:
+    """The CPU time (user and system) a running process has taken, in seconds."""
+    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime, stime
+
+
+def cores_over(pid: int, seconds: float) -> float:
+    """The cores a running process takes over the next `seconds` (CPU seconds per second)."""
+    before, started = cpu_seconds(pid), time.monotonic()
+    time.sleep(seconds)
+    return (cpu_seconds(pid) - before) / (time.monotonic() - started)

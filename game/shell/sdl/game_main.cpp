@@ -58,9 +58,15 @@ constexpr std::int32_t kNoRenderer = 3;
     const std::string utf8Text = utf8FromCp932(text);
     const std::string utf8Caption = utf8FromCp932(caption);
     // SDL shows the box through zenity where it is installed, else through the display itself
-    // (X11), which needs the video system started.
+    // (X11), which needs the video system started. A box owned by an X11 window is drawn only
+    // by X11 itself, which fails on a server without core fonts: then it is shown unowned.
     SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, utf8Caption.c_str(), utf8Text.c_str(), owner);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, utf8Caption.c_str(), utf8Text.c_str(),
+                                 owner) != 0 &&
+        owner) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, utf8Caption.c_str(), utf8Text.c_str(),
+                                 nullptr);
+    }
     std::_Exit(kStartupFailureStatus);
 }
 
