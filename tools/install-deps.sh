@@ -28,6 +28,8 @@ packages=(
     # the desktop build: SDL 2 and OpenGL ES 2; zenity shows SDL's message boxes where the X
     # server has no core fonts (as under Xvfb)
     libsdl2-dev libgles-dev zenity
+    # ranksend on the desktop: GTK 3; xclip reads the text of its message boxes in the tests
+    libgtk-3-dev xclip
     # release packages: the Debian package's tools and checker, the unit checker (systemd)
     dpkg-dev lintian systemd
 )

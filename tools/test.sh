@@ -11,9 +11,10 @@ for preset in native win64 win32 web; do
     cmake --preset "$preset"
     cmake --build --preset "$preset"
 done
-# The desktop build: only the game and its controller test (its tools are the native ones).
+# The desktop build: only the game, ranksend and the controller test (its tools are the native
+# ones).
 cmake --preset linux
-cmake --build --preset linux --target game sdl-controller-test
+cmake --build --preset linux --target game ranksend sdl-controller-test
 ctest --preset native
 cmake --preset native-asan
 cmake --build --preset native-asan
