@@ -12,18 +12,18 @@ from __future__ import annotations
 import configparser
 import os
 import shutil
-import signal
 import stat
 import subprocess
 import sys
 import tarfile
 import tempfile
-import time
 import unittest
 from pathlib import Path
 
 import packages
 from packages import VERSION
+from winelab import Display, end_process, poll
+from winelab.display import start_xvfb
 
 BUILDER = packages.SOURCE_DIR / "packaging/deb/build_game_packages.py"
 PLAY = Path(os.environ["LINUX_BUILD_DIR"]) / "play"
@@ -86,68 +86,24 @@ def desktop_entry(path: Path) -> configparser.SectionProxy:
     return entry["Desktop Entry"]
 
 
-def end_process(process: subprocess.Popen) -> None:
-    """Ends one process started here, by its id, and waits for it."""
-    if process.poll() is None:
-        os.kill(process.pid, signal.SIGTERM)
-        try:
-            process.wait(5)
-        except subprocess.TimeoutExpired:
-            os.kill(process.pid, signal.SIGKILL)
-            process.wait()
-
-
-def poll(probe, timeout: float, what: str):
-    """The first true answer of `probe` within `timeout` seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        answer = probe()
-        if answer:
-            return answer
-        if time.monotonic() > deadline:
-            raise AssertionError(f"no {what} after {timeout} s")
-        time.sleep(0.1)
-
-
-class VirtualDisplay:
-    """Xvfb on a display number it picks itself, with a private runtime folder."""
+class VirtualDisplay(Display):
+    """A virtual display of the test's own with a private runtime folder; the processes
+    started on it are ended by their ids when it closes."""
 
     def __init__(self, work: Path) -> None:
-        self.processes: list[subprocess.Popen] = []
-        read, write = os.pipe()
-        try:
-            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
-                                     "1024x768x24", "-nolisten", "tcp"], pass_fds=(write,),
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.processes.append(xvfb)
-            os.close(write)
-            with os.fdopen(read) as answer:
-                number = answer.readline().strip()
-        except BaseException:
-            self.close()
-            raise
-        if not number:
-            self.close()
-            raise AssertionError("Xvfb named no display")
+        xvfb, name = start_xvfb(1024, 768)
+        self.processes = [xvfb]
         runtime = work / "runtime"
         runtime.mkdir(mode=0o700)
-        self.env = dict(os.environ, DISPLAY=f":{number}", XDG_RUNTIME_DIR=str(runtime),
-                        SDL_AUDIODRIVER="dummy")
+        super().__init__(dict(os.environ, DISPLAY=name, XDG_RUNTIME_DIR=str(runtime),
+                              SDL_AUDIODRIVER="dummy"))
 
     def start(self, command: list[str], cwd: Path, **variables: str) -> subprocess.Popen:
         process = subprocess.Popen(command, cwd=cwd, env=dict(self.env, **variables),
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   start_new_session=True)
         self.processes.append(process)
         return process
-
-    def xdotool(self, *arguments: str) -> str:
-        return subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True,
-                              text=True, timeout=30).stdout
-
-    def window(self, name: str, timeout: float = 30) -> str:
-        return poll(lambda: self.xdotool("search", "--onlyvisible", "--name",
-                                         f"^{name}$").split()[-1:], timeout,
-                    f"window named {name}")[0]
 
     def close(self) -> None:
         for process in reversed(self.processes):
@@ -172,14 +128,7 @@ class GamePackages(unittest.TestCase):
 
     def test_deb_listing_and_control_fields(self) -> None:
         self.assertEqual(self.deb.name, DEB)
-        listing = {}
-        for line in subprocess.run(["dpkg-deb", "-c", str(self.deb)], check=True,
-                                   capture_output=True, text=True).stdout.splitlines():
-            mode, owner, _size, _day, _time, path = line.split(None, 5)
-            self.assertEqual(owner, "root/root", path)
-            listing[path.removeprefix("./")] = mode
-        listing.pop("")
-        self.assertEqual(listing, expected_deb_listing())
+        self.assertEqual(packages.deb_listing(self.deb, self), expected_deb_listing())
         for name in DATA:
             self.assertEqual((self.root / SHARED / "data" / name).read_bytes(),
                              (packages.SOURCE_DIR / "data" / name).read_bytes(), name)
@@ -259,7 +208,7 @@ class GamePackages(unittest.TestCase):
         try:
             game = display.start(self.installed_command(), started_in,
                                  HOME=str(work / "home"), XDG_DATA_HOME=str(data_home))
-            window = display.window(WINDOW_TITLE)
+            window = display.wait_for_window(f"^{WINDOW_TITLE}$", 30)
             poll(lambda: (user / "config.ini").is_file(), 10, "config.ini in the user folder")
             self.assertEqual((user / "config.ini").read_bytes(),
                              (self.root / SHARED / "config.ini").read_bytes())
@@ -271,13 +220,11 @@ class GamePackages(unittest.TestCase):
             # screen, which writes the record.
             def record_kept() -> bool:
                 self.assertIsNone(game.poll(), "the game ended")
-                display.xdotool("keydown", "z")
-                time.sleep(0.1)
-                display.xdotool("keyup", "z")
+                display.key("z", hold=0.1)
                 return (user / "score.dat").is_file() and (user / "score.rep").is_file()
             poll(record_kept, 90, "score.dat and score.rep in the user folder")
             self.assertEqual(sorted(path.name for path in started_in.iterdir()), [])
-            display.xdotool("key", "Escape")
+            display.key("Escape")
             self.assertEqual(game.wait(15), 0)
         finally:
             display.close()
@@ -289,18 +236,18 @@ class GamePackages(unittest.TestCase):
         try:
             game = display.start(self.installed_command(), work, HOME=str(work),
                                  XDG_DATA_HOME=str(work / "not-a-folder/share"))
-            box = display.window(WARNING_CAPTION)
+            box = display.wait_for_window(f"^{WARNING_CAPTION}$", 30)
 
             def closed() -> bool:
                 display.xdotool("windowfocus", box)
-                display.xdotool("key", "Return")
+                display.key("Return")
                 try:
                     return game.wait(1) is not None
                 except subprocess.TimeoutExpired:
                     return False
             poll(closed, 20, "end of the game once its warning was closed")
             self.assertEqual(game.returncode, 255)
-            self.assertEqual(display.xdotool("search", "--name", f"^{WINDOW_TITLE}$"), "")
+            self.assertEqual(display.find_windows(f"^{WINDOW_TITLE}$"), [])
         finally:
             display.close()
 
