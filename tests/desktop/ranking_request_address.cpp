@@ -3,7 +3,8 @@
 //   ranking-request-address SCRIPT_ADDRESS NAME COMMENT SCORE_FILE
 // NAME and COMMENT are the code page 932 bytes read from the dialog's fields. Prints the
 // hand-off address and ends with 0; ends with 1 when the request has no address (empty name,
-// or a missing or altered score file).
+// or a missing or altered score file). With SCRIPT_ADDRESS alone, prints the address the
+// ranking display button opens.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -28,9 +29,13 @@ std::string fieldBytes(const char* text) { return std::string(text).substr(0, kF
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2) {
+        std::printf("%s\n", handOffAddress(argv[1]).c_str());
+        return 0;
+    }
     if (argc != 5) {
         std::fprintf(stderr,
-                     "usage: ranking-request-address SCRIPT_ADDRESS NAME COMMENT SCORE_FILE\n");
+                     "usage: ranking-request-address SCRIPT_ADDRESS [NAME COMMENT SCORE_FILE]\n");
         return 2;
     }
     const std::optional<std::string> score = fileBytes(argv[4]);

@@ -20,26 +20,25 @@ struct TypedText {
 
 TEST(Cp932FromUtf8, TypedTextBecomesTheBytesOfCodePage932) {
     const TypedText cases[] = {
+        // clang-format off
         {"empty", "", ""},
         {"ASCII with the query's punctuation", "Tom&Jerry=1 a.b-x?", "Tom&Jerry=1 a.b-x?"},
         {"kanji", "名前", "\x96\xbc\x91O"},
         {"full-width space", "\u3000", "\x81\x40"},
         {"half-width katakana: one byte each", "ｱｲ", "\xb1\xb2"},
         {"full-width tilde, as Windows maps it", "～", "\x81\x60"},
+        {"wave dash, as desktop input methods type it: the same bytes", "〜", "\x81\x60"},
         {"circled digit of the Windows extension", "①", "\x87\x40"},
         {"no form: one question mark", "한", "?"},
-        {"no form, outside the BMP: still one", "😀", "?"},
+        {"no form, beyond the BMP: one for each UTF-16 unit", "😀", "??"},
+        {"no form and no look-alike either", "é", "?"},
         {"no form between convertible characters", "a한名", "a?\x96\xbc"},
         {"several in a row", "한국", "??"},
-        {"a byte that is not UTF-8",
-         "a\xff"
-         "b",
-         "a?b"},
-        {"a cut-off sequence keeps what follows",
-         "\xe5\x90"
-         "A",
-         "?A"},
+        {"a byte that is not UTF-8", "a\xff" "b", "a?b"},
+        {"a cut-off sequence keeps what follows", "\xe5\x90" "A", "?A"},
+        {"a cut-off four-byte sequence keeps what follows", "\xf0\x9f\x98" "A", "?A"},
         {"a cut-off sequence at the end", "A\xe5\x90", "A?"},
+        // clang-format on
     };
     for (const TypedText& c : cases) {
         EXPECT_EQ(cp932FromUtf8(c.utf8), c.cp932) << c.what;
