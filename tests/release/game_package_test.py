@@ -118,9 +118,13 @@ class GamePackages(unittest.TestCase):
                 raise SystemExit(f"no {PLAY / program}: build the linux preset's game and "
                                  "ranksend first")
         cls.work = Path(tempfile.mkdtemp(prefix="game-package-test-"))
-        cls.deb, cls.tarball = build_packages(cls.work / "first")
-        cls.root = cls.work / "root"
-        subprocess.run(["dpkg-deb", "-x", str(cls.deb), str(cls.root)], check=True)
+        try:
+            cls.deb, cls.tarball = build_packages(cls.work / "first")
+            cls.root = cls.work / "root"
+            subprocess.run(["dpkg-deb", "-x", str(cls.deb), str(cls.root)], check=True)
+        except BaseException:
+            shutil.rmtree(cls.work, ignore_errors=True)
+            raise
 
     @classmethod
     def tearDownClass(cls) -> None:
