@@ -30,34 +30,43 @@ def entry(name: str, mode: int) -> zipfile.ZipInfo:
     return info
 
 
-def write_zip(folder: Path, top: str, output: Path) -> None:
+def package_entries(folder: Path, top: str) -> list[tuple[str, Path]]:
+    """Every folder and file under `folder` with its name in the package (under `top`), in
+    sorted order; anything but plain files and folders is refused."""
     paths = sorted(folder.rglob("*"), key=lambda p: p.relative_to(folder).as_posix())
+    entries = []
+    for path in paths:
+        if path.is_symlink() or not (path.is_dir() or path.is_file()):
+            raise SystemExit(f"{path}: only plain files and folders go into a package")
+        entries.append((top + "/" + path.relative_to(folder).as_posix(), path))
+    return entries
+
+
+def write_zip(folder: Path, top: str, output: Path) -> None:
     partial = output.with_name(output.name + ".part")
     with zipfile.ZipFile(partial, "w") as archive:
         archive.writestr(entry(top + "/", 0o40755), b"")
-        for path in paths:
-            name = top + "/" + path.relative_to(folder).as_posix()
+        for name, path in package_entries(folder, top):
             if path.is_dir():
                 archive.writestr(entry(name + "/", 0o40755), b"")
-            elif path.is_file() and not path.is_symlink():
+            else:
                 archive.writestr(entry(name, 0o100644), path.read_bytes(),
                                  compress_type=zipfile.ZIP_DEFLATED, compresslevel=9)
-            else:
-                raise SystemExit(f"{path}: only plain files and folders go into a package")
     partial.replace(output)
 
 
-def main() -> int:
+def archive_command(write, usage: str) -> int:
+    """The command line FOLDER TOP_FOLDER_NAME OUTPUT of an archive writer `write`."""
     if len(sys.argv) != 4:
-        print(__doc__, file=sys.stderr)
+        print(usage, file=sys.stderr)
         return 2
     folder, top, output = Path(sys.argv[1]), sys.argv[2], Path(sys.argv[3])
     if not folder.is_dir() or not top or "/" in top:
-        print(__doc__, file=sys.stderr)
+        print(usage, file=sys.stderr)
         return 2
-    write_zip(folder, top, output)
+    write(folder, top, output)
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(archive_command(write_zip, __doc__))

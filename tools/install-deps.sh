@@ -32,6 +32,8 @@ packages=(
     libgtk-3-dev xclip
     # release packages: the Debian package's tools and checker, the unit checker (systemd)
     dpkg-dev lintian systemd
+    # the desktop game's package: the checkers of its menu entries and its AppStream metadata
+    desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -92,13 +92,7 @@ class DebianPackage(unittest.TestCase):
 
     def test_name_and_listing(self) -> None:
         self.assertEqual(self.deb.name, f"ranking-server_{VERSION}_amd64.deb")
-        listing = {}
-        for line in subprocess.run(["dpkg-deb", "-c", str(self.deb)], check=True,
-                                   capture_output=True, text=True).stdout.splitlines():
-            mode, owner, _size, _day, _time, path = line.split(None, 5)
-            self.assertEqual(owner, "root/root", path)
-            listing[path.removeprefix("./")] = mode
-        listing.pop("")
+        listing = packages.deb_listing(self.deb, self)
         site = Path(os.environ["WEB_SITE_DIR"])
         expected = dict(LISTING)
         for path in site.rglob("*"):

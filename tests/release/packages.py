@@ -30,6 +30,19 @@ def make_package(tree: Path, platform: str) -> Path:
     return package
 
 
+def deb_listing(deb: Path, test) -> dict[str, str]:
+    """Each path of a Debian package (folders with a trailing slash) with its mode as ls shows
+    it; `test` checks that root owns each."""
+    listing = {}
+    for line in subprocess.run(["dpkg-deb", "-c", str(deb)], check=True, capture_output=True,
+                               text=True).stdout.splitlines():
+        mode, owner, _size, _day, _time, path = line.split(None, 5)
+        test.assertEqual(owner, "root/root", path)
+        listing[path.removeprefix("./")] = mode
+    listing.pop("")
+    return listing
+
+
 def zip_names(package: Path) -> list[str]:
     with zipfile.ZipFile(package) as archive:
         return archive.namelist()

@@ -5,8 +5,10 @@
 // event and then runs one recorded frame, whose pacer waits for the frame's deadline. Effects
 // and music are mixed in software and queued to SDL audio after each frame. A device that
 // fails to start is reported in a message box with the Windows program's texts and ends the
-// process with status -1 at once. The glyphs are read from beside the executable; config.ini,
-// data/, score.dat and score.rep are those of the current folder.
+// process with status -1 at once. Run from a build or an unpacked folder, the glyphs are read
+// from beside the executable and config.ini, data/, score.dat and score.rep are those of the
+// current folder; installed, data/ and the glyphs are the installed tree's and the player's
+// files are kept in the user's data folder, made on the first run (desktop_game_files.h).
 #include <SDL.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include "baked_glyphs.h"
 #include "configuration.h"
 #include "cp932_utf8_text.h"
+#include "desktop_game_files.h"
 #include "field_scale.h"
 #include "file_score_store.h"
 #include "frame_pacer.h"
@@ -34,7 +37,6 @@
 #include "music_player.h"
 #include "program_services.h"
 #include "recorded_game.h"
-#include "score_file.h"
 #include "sdl_audio_stream.h"
 #include "sdl_gles2_window.h"
 #include "sdl_input_platform.h"
@@ -76,11 +78,14 @@ std::string currentDirectory() {
     return buffer.data();
 }
 
-std::optional<BakedGlyphs> readGlyphs() {
-    char* base = SDL_GetBasePath();
-    const std::string path = std::string(base ? base : "./") + "glyphs.bin";
-    SDL_free(base);
-    std::ifstream in(path, std::ios::binary);
+// The glyphs of `file`, or of glyphs.bin beside the executable when `file` is empty.
+std::optional<BakedGlyphs> readGlyphs(std::string file) {
+    if (file.empty()) {
+        char* base = SDL_GetBasePath();
+        file = std::string(base ? base : "./") + "glyphs.bin";
+        SDL_free(base);
+    }
+    std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     return BakedGlyphs::parse(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
 }
@@ -95,12 +100,14 @@ void toggleFullScreen(SDL_Window* window) {
 // over the same mixer. The game object and the references through which it reaches the
 // devices live as long as the program, as on Windows.
 struct Program {
+    explicit Program(const std::string& scoreFile) : scoreFiles{scoreFile} {}
+
     SoftwareMixer mixer{SdlAudioStream::kStreamRate};
     MixerMusicOutput musicOutput{mixer};
     midi::DiskFileReader musicFiles;
     midi::MidiLibrary musicLibrary{musicFiles, musicOutput};
     MusicPlayer music{musicLibrary};
-    FileScoreStore scoreFiles{scorefile::kFileName};
+    FileScoreStore scoreFiles;
     ProgramServices services{music, scoreFiles};
     RecordedGame recorded{services.services()};
 };
@@ -164,7 +171,14 @@ bool handle(const SDL_Event& event, Devices& devices) {
 }  // namespace
 
 int main(int /*argc*/, char** /*argv*/) {
-    static Program program;
+    // Where the files are. An installed game that cannot make the user folder cannot keep the
+    // player's files and does not start; it says so with the text of a device that failed to
+    // initialise, the nearest of the start-up texts.
+    const std::optional<DesktopGameFiles> files = prepareDesktopGameFiles(currentDesktopFolders());
+    if (!files || (!files->workingFolder.empty() && ::chdir(files->workingFolder.c_str()) != 0)) {
+        failStartup(nullptr, shell_texts::kGraphicsNoDevice, shell_texts::kWarningCaption);
+    }
+    static Program program{files->scoreFile};
     Game& game = program.recorded.game();
     Devices devices;
 
@@ -177,7 +191,8 @@ int main(int /*argc*/, char** /*argv*/) {
     }
 
     IniFileProfileReader profile;
-    const DisplaySettings settings = readDisplaySettings(currentDirectory(), profile);
+    const DisplaySettings settings = readDisplaySettings(
+        files->configFolder.empty() ? currentDirectory() : files->configFolder, profile);
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         failStartup(nullptr, graphicsFailureText(kNoVideo), shell_texts::kWarningCaption);
@@ -193,7 +208,7 @@ int main(int /*argc*/, char** /*argv*/) {
     if (!devices.context->ready()) {
         failStartup(devices.window, graphicsFailureText(kNoContext), shell_texts::kWarningCaption);
     }
-    devices.glyphs = readGlyphs();
+    devices.glyphs = readGlyphs(files->glyphFile);
     if (devices.glyphs) {
         devices.graphics = std::make_unique<Gles2Device>(devices.context->api(), *devices.glyphs,
                                                          devices.context.get());
