@@ -61,9 +61,8 @@ std::optional<ReplayPostOutcome> replayAdmitted(const HttpRequest& request, Rank
                                                 std::vector<GameIdentity>& games) {
     ReplayBudget::Entry entered;
     if (settings.replayBudget) {
-        entered = settings.replayBudget->enter(request.clientAddress,
-                                               scorefile::statedReplayFrames(bytes),
-                                               ReplayBudget::Clock::now());
+        entered = settings.replayBudget->enter(store, request.clientAddress,
+                                               scorefile::statedReplayFrames(bytes), request.now);
         if (!entered.turn) {
             ReplayPostOutcome refused = refuse(entered.refusal.status, entered.refusal.text);
             refused.retryAfterSeconds = entered.refusal.retryAfterSeconds;

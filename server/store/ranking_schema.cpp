@@ -131,6 +131,17 @@ void noteDigestsOfStoredReplays(SqlConnection& connection) {
     });
 }
 
+// What each client address group has spent on re-plays (see frame_charge_store.h): one row
+// per account not yet full again, found by client when charged and by time when forgotten.
+std::vector<std::string> version6(const SqlConnection&) {
+    return {
+        "CREATE TABLE replay_frame_accounts ("
+        " client_address TEXT PRIMARY KEY,"
+        " full_at_ms BIGINT NOT NULL)",
+        "CREATE INDEX replay_frame_accounts_by_time ON replay_frame_accounts (full_at_ms)",
+    };
+}
+
 // A version's statements, then (for some) work on the rows they prepared.
 struct Migration {
     std::function<std::vector<std::string>(const SqlConnection&)> statements;
@@ -141,10 +152,12 @@ const std::vector<Migration>& migrations() {
                                                {version2, {}},
                                                {version3, {}},
                                                {version4, identifyFirstGamesOfStoredReplays},
-                                               {version5, [](SqlConnection& connection) {
+                                               {version5,
+                                                [](SqlConnection& connection) {
                                                     identifyLaterGamesOfStoredReplays(connection);
                                                     noteDigestsOfStoredReplays(connection);
-                                                }}};
+                                                }},
+                                               {version6, {}}};
     return all;
 }
 

@@ -186,6 +186,29 @@ Admission RankingStore::admit(const std::string& clientAddress, std::int64_t tim
     });
 }
 
+FrameCharge RankingStore::chargeFrames(const std::string& clientAddress, std::uint64_t frames,
+                                       std::uint64_t framesPerMinute, std::int64_t time) {
+    if (framesPerMinute == 0) return {true, 0, 0};
+    const FrameCharge charge = retriedOnce([&] {
+        return withWriteTransaction(*connection_, [&] {
+            if (time >= nextAccountsForgetAt_) forgetFullAccountsIn(*connection_, time);
+            return chargeFramesIn(*connection_, clientAddress, frames, framesPerMinute, time);
+        });
+    });
+    if (time >= nextAccountsForgetAt_) nextAccountsForgetAt_ = time + kForgetIntervalSeconds;
+    return charge;
+}
+
+void RankingStore::giveBackFrames(const std::string& clientAddress, const FrameCharge& charge) {
+    if (!charge.taken || charge.costMs == 0) return;
+    retriedOnce([&] {
+        withWriteTransaction(*connection_, [&] {
+            giveBackFramesIn(*connection_, clientAddress, charge);
+            return 0;
+        });
+    });
+}
+
 MarkResult RankingStore::markVerified(std::int64_t id, const RankingEntry& outcome,
                                       std::string_view replay,
                                       const std::vector<GameIdentity>& games,
@@ -243,6 +266,7 @@ void RankingStore::forgetAddressesBefore(std::int64_t time) {
         withWriteTransaction(*connection_, [&] {
             connection_->query(kForgetAddresses, {time});
             connection_->query(kForgetClientRequests, {time});
+            forgetFullAccountsIn(*connection_, time);
             return 0;
         });
     });

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frame_charge_store.h"
 #include "game_identity.h"
 #include "ranking_entry.h"
 #include "sql_connection.h"
@@ -69,6 +70,16 @@ public:
     // without a limit.
     Admission admit(const std::string& clientAddress, std::int64_t time, const RateLimit& limit);
 
+    // Charges a re-play's `frames` to `clientAddress` at `time`, before the re-play, from an
+    // account of `framesPerMinute` that every store on the database shares (see
+    // frame_charge_store.h); a refused charge costs nothing. Accounts that are full again
+    // are forgotten every kForgetIntervalSeconds.
+    FrameCharge chargeFrames(const std::string& clientAddress, std::uint64_t frames,
+                             std::uint64_t framesPerMinute, std::int64_t time);
+
+    // Gives back a charge whose re-play did not run.
+    void giveBackFrames(const std::string& clientAddress, const FrameCharge& charge);
+
     // Marks entry `id` verified with `replay` and its level, provided (given the identities of
     // the replay's `games`) no stored entry holds any of them (else SameGame, and `sameGameAs`
     // names the one that does), it is not verified yet and it holds exactly the score and
@@ -89,7 +100,7 @@ public:
     std::optional<RankingEntry> entry(std::int64_t id);
 
     // Empties the client address of every entry made before `time` (and forgets the requests
-    // counted for the rate limit before then).
+    // counted for the rate limit before then, and the frame accounts full by then).
     void forgetAddressesBefore(std::int64_t time);
 
     // Each name's best entry (highest score, then longest chain, then earliest), best first.
@@ -112,7 +123,8 @@ private:
     Admission admitIn(const std::string& clientAddress, std::int64_t time, const RateLimit& limit);
 
     std::unique_ptr<SqlConnection> connection_;
-    std::int64_t nextForgetAt_ = 0;  // record time of this store's next forgetting
+    std::int64_t nextForgetAt_ = 0;          // record time of this store's next forgetting
+    std::int64_t nextAccountsForgetAt_ = 0;  // and of its next forgetting of full accounts
 };
 
 }  // namespace ranking
