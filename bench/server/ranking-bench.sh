@@ -5,12 +5,14 @@
 #   bash bench/server/ranking-bench.sh [SECONDS] [CONNECTIONS] [all|verified|replays]
 # "verified" measures only verified submissions on SQLite: each request POSTs the replay of
 # another game of about 5,000 frames (VERIFIED_GAMES of them, 3,000 unless set, written by
-# replay-bench's bot), which the server re-plays, looks for among the stored games and stores.
+# replay-bench's bot), which the server re-plays, looks for among the stored games and stores;
+# then the same with each replay's frames charged in the database first.
 # "replays" measures ranking pages and name pages per second on SQLite, alone and while other
 # clients keep the re-play budget full with replays of about 20,000 frames (one game sent
 # again and again: each is re-played, then refused as a game already stored).
 # The rate limit and the re-play frame charge are switched off (--rate-limit 0,
-# --replay-frames-per-minute 0): every request comes from one address.
+# --replay-frames-per-minute 0; a later argument turns the charge on where said): every
+# request comes from one address.
 # On SQLite the ranking page is also measured with 64 slow clients connected (each sending
 # one byte of a request head every 2 s, reconnecting when the server cuts it off).
 # PostgreSQL runs as a private cluster on a Unix socket (as user nobody when run as root),
@@ -96,6 +98,13 @@ if [ "$mode" = verified ]; then
     # Every connection gets a re-play turn: this measures re-plays, not the budget's refusals.
     start_server --db "$work/ranking.sqlite" --replays-at-once "$connections"
     run "sqlite: verified submissions (different games of about 5,000 frames)" \
+        -s "$here/verified_submissions.lua" "${url%%/ranking*}" -- "$work/games.txt" 2
+    stop_server
+    # The same with the frame charge on (a minute far larger than the run spends, so nothing
+    # is refused): each replay is also charged in the database before its re-play.
+    start_server --db "$work/charged.sqlite" --replays-at-once "$connections" \
+        --replay-frames-per-minute 999999999
+    run "sqlite: verified submissions, frames charged in the database" \
         -s "$here/verified_submissions.lua" "${url%%/ranking*}" -- "$work/games.txt" 2
     stop_server
     exit 0

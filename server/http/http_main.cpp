@@ -23,7 +23,8 @@
 // At most --replays-at-once re-plays run at once (default: the number of cores); a few more
 // wait up to 2 s for a turn, the rest are answered 503. Each address pays for re-plays with
 // --replay-frames-per-minute (default 2,000,000; 0: no charge), the replay's stated frames
-// charged before it is re-played; over that it is answered 429, both with Retry-After.
+// charged in the database (one account for every server on it) before it is re-played; over
+// that it is answered 429, both with Retry-After.
 // SIGTERM or SIGINT stops it after the requests in progress are answered.
 #include <pthread.h>
 #include <signal.h>

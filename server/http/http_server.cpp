@@ -11,6 +11,7 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,7 +48,8 @@ const std::string& httpDate() {
     return text;
 }
 
-std::string serialize(const OutgoingResponse& response, bool withBody, bool keepAlive) {
+// The status line and header fields; the body is sent from where it is.
+std::string serializeHead(const OutgoingResponse& response, bool keepAlive) {
     std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " +
                       std::string(reasonPhrase(response.status)) + "\r\n";
     for (const auto& [name, value] : response.fields) out += name + ": " + value + "\r\n";
@@ -56,7 +58,13 @@ std::string serialize(const OutgoingResponse& response, bool withBody, bool keep
         out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
     out += "Date: " + httpDate() + "\r\n";
     out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-    if (withBody) out += response.body;
+    return out;
+}
+
+// A whole small answer in one string, for refusals sent once and forgotten.
+std::string serialize(const OutgoingResponse& response) {
+    std::string out = serializeHead(response, false);
+    out += response.body.view();
     return out;
 }
 
@@ -77,11 +85,24 @@ std::string peerAddress(const sockaddr_storage& address) {
 
 constexpr std::size_t kSendFailed = static_cast<std::size_t>(-1);
 
-// Sends what a non-blocking socket takes now: the bytes sent, or kSendFailed.
-std::size_t sendSome(int fd, std::string_view bytes) {
+// Sends what a non-blocking socket takes now of `head` then `body`, from byte `from` of the
+// two together: the bytes sent, or kSendFailed.
+std::size_t sendSome(int fd, std::string_view head, std::string_view body, std::size_t from) {
+    const std::size_t total = head.size() + body.size();
     std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    while (from + sent < total) {
+        const std::size_t at = from + sent;
+        iovec parts[2];
+        int count = 0;
+        if (at < head.size())
+            parts[count++] = {const_cast<char*>(head.data()) + at, head.size() - at};
+        const std::size_t bodyAt = at < head.size() ? 0 : at - head.size();
+        if (bodyAt < body.size())
+            parts[count++] = {const_cast<char*>(body.data()) + bodyAt, body.size() - bodyAt};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = static_cast<std::size_t>(count);
+        const ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
             continue;
@@ -122,7 +143,10 @@ struct HttpServer::Connection {
     std::size_t bodyBytes = 0;
     IncomingRequest request;
     bool keepAlive = false;
-    std::string outgoing;  // an answer's bytes not yet sent
+    // An answer the client has not taken yet: its head, its body, and how much of the two
+    // is sent.
+    std::string outgoingHead;
+    ResponseBody outgoingBody;
     std::size_t outgoingSent = 0;
 };
 
@@ -266,7 +290,7 @@ void HttpServer::accept() {
             busy.status = 503;
             busy.fields = {{"Content-Type", "text/plain; charset=utf-8"}, {"Retry-After", "5"}};
             busy.body = "The server is busy; please try again in a moment.\n";
-            const std::string bytes = serialize(busy, true, false);
+            const std::string bytes = serialize(busy);
             [[maybe_unused]] const ssize_t ignored =
                 ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             ::close(fd);
@@ -413,7 +437,7 @@ void HttpServer::refuse(Connection& connection, int status, const std::string& t
     response.status = status;
     response.fields = {{"Content-Type", "text/plain; charset=utf-8"}};
     response.body = text + "\n";
-    const std::string bytes = serialize(response, true, false);
+    const std::string bytes = serialize(response);
     [[maybe_unused]] const ssize_t ignored =
         ::send(connection.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     ::shutdown(connection.fd, SHUT_WR);
@@ -559,15 +583,17 @@ void HttpServer::answer(Connection& connection) {
         response.body = "The server failed to answer.\n";
     }
     if (stopping_) connection.keepAlive = false;
-    const bool withBody = connection.request.head.method != "HEAD";
-    std::string bytes = serialize(response, withBody, connection.keepAlive);
+    std::string head = serializeHead(response, connection.keepAlive);
+    // A HEAD answer says the body's length and sends none.
+    if (connection.request.head.method == "HEAD") response.body = {};
     // What the socket takes at once; a client that reads slowly or not at all gets the rest
     // from the loop, so that it holds no worker.
-    const std::size_t sent = sendSome(connection.fd, bytes);
+    const std::size_t sent = sendSome(connection.fd, head, response.body, 0);
     if (sent == kSendFailed) {
         connection.keepAlive = false;
-    } else if (sent < bytes.size()) {
-        connection.outgoing = std::move(bytes);
+    } else if (sent < head.size() + response.body.size()) {
+        connection.outgoingHead = std::move(head);
+        connection.outgoingBody = std::move(response.body);
         connection.outgoingSent = sent;
         connection.phase = Connection::Phase::Sending;
     }
@@ -582,13 +608,14 @@ void HttpServer::watchWritable(int fd) {
 
 void HttpServer::writeTo(Connection& connection) {
     const int fd = connection.fd;
-    const std::string_view rest =
-        std::string_view(connection.outgoing).substr(connection.outgoingSent);
-    const std::size_t sent = sendSome(fd, rest);
+    const std::size_t sent =
+        sendSome(fd, connection.outgoingHead, connection.outgoingBody, connection.outgoingSent);
     if (sent == kSendFailed) return close(fd);
     connection.outgoingSent += sent;
-    if (connection.outgoingSent < connection.outgoing.size()) return watchWritable(fd);
-    connection.outgoing = {};
+    if (connection.outgoingSent < connection.outgoingHead.size() + connection.outgoingBody.size())
+        return watchWritable(fd);
+    connection.outgoingHead = {};
+    connection.outgoingBody = {};
     connection.outgoingSent = 0;
     if (!connection.keepAlive || stopping_) return close(fd);
     connection.phase = Connection::Phase::Waiting;

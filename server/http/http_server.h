@@ -11,7 +11,8 @@
 //   have none), and past maxConnections - keptFreeConnections from groups that already
 //   hold one;
 // - an answer the client does not take at once is sent on by the loop as the client reads,
-//   within `requestDeadline`, so a client that does not read holds no worker;
+//   within `requestDeadline`, so a client that does not read holds no worker; its body is
+//   sent from the handler's bytes (shared ones stay shared), never from a copy;
 // - a body is read only when the request's route accepts one (see BodyLimit), never
 //   compressed, and never more than the route's limit; otherwise 405, 411, 413 or 415 and
 //   the connection is closed without reading the body.
@@ -34,6 +35,7 @@
 #include "connection_quota.h"
 #include "http_request_head.h"
 #include "ip_address.h"
+#include "response_body.h"
 
 namespace ranking {
 
@@ -58,7 +60,7 @@ struct IncomingRequest {
 struct OutgoingResponse {
     int status = 200;
     std::vector<std::pair<std::string, std::string>> fields;  // Content-Length is added
-    std::string body;
+    ResponseBody body;  // sent from where it is, never copied into the answer's bytes
 };
 
 class HttpServer {

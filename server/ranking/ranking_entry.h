@@ -18,7 +18,8 @@ struct RankingEntry {
     // level is the one that re-play reached (0 for entries without a replay).
     bool verified = false;
     std::uint32_t level = 0;
-    std::string clientAddress;   // filled only where it is stored, never shown
+    std::string replayDigest;   // SHA-256 of the kept replay in hexadecimal; empty without one
+    std::string clientAddress;  // filled only where it is stored, never shown
 };
 
 }  // namespace ranking

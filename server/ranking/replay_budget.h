@@ -1,19 +1,21 @@
 // What re-plays may cost. A re-play takes up to half a second of CPU, so they get a budget of
-// their own: at most `concurrent` run at once (the rest wait a short, bounded time for a turn,
-// and only `maxWaiting` of them, so that re-plays never hold the workers that answer pages),
-// and each client pays for its re-plays in frames per minute, charged from the replay's header
-// before the re-play and refused at once when over.
+// their own: at most `concurrent` run at once on this server (the rest wait a short, bounded
+// time for a turn, and only `maxWaiting` of them, so that re-plays never hold the workers
+// that answer pages), and each client pays for its re-plays in frames per minute, charged
+// from the replay's header before the re-play and refused at once when over. The frames are
+// charged in the store, so every server on one database charges the same accounts.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "ranking_store.h"
 
 namespace ranking {
 
@@ -21,14 +23,13 @@ struct ReplayBudgetLimits {
     std::size_t concurrent = 2;
     std::size_t maxWaiting = 4;
     std::chrono::milliseconds wait{2000};
-    // Per client address group; 0: no charge. At least one longest replay's frames.
+    // Per client address group, across every server on the database; 0: no charge. At least
+    // one longest replay's frames.
     std::uint64_t framesPerMinute = 2'000'000;
 };
 
 class ReplayBudget {
 public:
-    using Clock = std::chrono::steady_clock;
-
     // A running re-play's place, given back when it ends.
     class Turn {
     public:
@@ -57,30 +58,28 @@ public:
 
     explicit ReplayBudget(ReplayBudgetLimits limits) : limits_(limits) {}
 
-    // Charges `frames` to `client` at `now`, then waits for a turn. A turn, or why not (then
-    // a refused charge costs nothing, and a charge that found no turn is given back).
+    // Charges `frames` to `client` in `store` at `now` (seconds since 1970), then waits for a
+    // turn. A turn, or why not (then a refused charge costs nothing, and a charge that found
+    // no turn is given back). Throws StoreError when the store cannot charge.
     struct Entry {
         std::optional<Turn> turn;
         Refusal refusal;
     };
-    Entry enter(const std::string& client, std::uint64_t frames, Clock::time_point now);
+    Entry enter(RankingStore& store, const std::string& client, std::uint64_t frames,
+                std::int64_t now);
 
     std::size_t running() const;
 
 private:
-    struct Account {
-        double frames = 0;  // left to spend
-        Clock::time_point at;
-    };
     void leave();
-    Account& refilled(const std::string& client, Clock::time_point now);
+    // A turn, waiting for one as the limits allow: false when none came.
+    bool takeTurn();
 
     ReplayBudgetLimits limits_;
     mutable std::mutex mutex_;
     std::condition_variable turnFree_;
     std::size_t running_ = 0;
     std::size_t waiting_ = 0;
-    std::map<std::string, Account> accounts_;
 };
 
 }  // namespace ranking

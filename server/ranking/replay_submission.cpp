@@ -1,6 +1,8 @@
 // Receiving replays and answering stored ones.
 #include "replay_submission.h"
 
+#include <vector>
+
 #include "ascii_text.h"
 #include "entry_format.h"
 #include "front_door_settings.h"
@@ -50,18 +52,17 @@ ReplayPostOutcome sameGame(std::int64_t entryId) {
 }
 
 // Counts the request against the sender's limit, then re-plays the replay. On success
-// `played` holds the re-play's numbers and `game` its identity; otherwise the refusal is
-// returned: a game the ranking holds already is named as such also when its file is refused
-// for what follows its game over or for the record it claims.
+// `played` holds the re-play's numbers and `games` the identities of the file's games in file
+// order; otherwise the refusal is returned: a game the ranking holds already is named as such
+// also when its file is refused for what follows its game over or for the record it claims.
 std::optional<ReplayPostOutcome> replayAdmitted(const HttpRequest& request, RankingStore& store,
                                                 const HandlerSettings& settings,
                                                 const std::string& bytes, RankingEntry& played,
-                                                GameIdentity& game) {
+                                                std::vector<GameIdentity>& games) {
     ReplayBudget::Entry entered;
     if (settings.replayBudget) {
-        entered = settings.replayBudget->enter(request.clientAddress,
-                                               scorefile::statedReplayFrames(bytes),
-                                               ReplayBudget::Clock::now());
+        entered = settings.replayBudget->enter(store, request.clientAddress,
+                                               scorefile::statedReplayFrames(bytes), request.now);
         if (!entered.turn) {
             ReplayPostOutcome refused = refuse(entered.refusal.status, entered.refusal.text);
             refused.retryAfterSeconds = entered.refusal.retryAfterSeconds;
@@ -71,19 +72,14 @@ std::optional<ReplayPostOutcome> replayAdmitted(const HttpRequest& request, Rank
     if (store.admit(request.clientAddress, request.now, settings.rateLimit) == Admission::OverLimit)
         return refuse(429, "Too many records from your address; please wait a minute.");
     const VerifyResult verified = verifyReplayFile(bytes);
-    // The game of the longest chain, kept beside the game of the score, may not be a stored
-    // game either (the game of the score is checked again where it is stored).
-    for (const GameIdentity& later : verified.laterGames) {
-        if (const auto same = store.entryWithSameGame(later)) return sameGame(*same);
-    }
+    if (verified.identity) games.push_back(*verified.identity);
+    games.insert(games.end(), verified.laterGames.begin(), verified.laterGames.end());
     if (!verified.outcome) {
-        if (verified.identity) {
-            if (const auto same = store.entryWithSameGame(*verified.identity))
-                return sameGame(*same);
+        for (const GameIdentity& game : games) {
+            if (const auto same = store.entryWithSameGame(game)) return sameGame(*same);
         }
         return refuse(400, "The replay was refused: " + verified.refusal + ".");
     }
-    game = *verified.identity;
     played.scoreHigh = verified.outcome->record.scoreHigh;
     played.scoreLow = verified.outcome->record.scoreLow;
     played.maxChain = verified.outcome->record.maxChain;
@@ -103,11 +99,11 @@ ReplayPostOutcome verifyStored(const HttpRequest& request, RankingStore& store,
     // A verified entry is answered only after the re-play: the same game sent again gets the
     // same answer as when it is sent twice at once (already on the ranking).
     RankingEntry played;
-    GameIdentity game;
-    if (auto refused = replayAdmitted(request, store, settings, bytes, played, game))
+    std::vector<GameIdentity> games;
+    if (auto refused = replayAdmitted(request, store, settings, bytes, played, games))
         return *refused;
     std::int64_t holder = 0;
-    switch (store.markVerified(*id, played, bytes, &game, &holder)) {
+    switch (store.markVerified(*id, played, bytes, games, &holder)) {
         case MarkResult::Marked: break;
         case MarkResult::NoSuchEntry: return noSuchRecord(*id);
         case MarkResult::AlreadyVerified: return alreadyVerified();
@@ -127,8 +123,8 @@ ReplayPostOutcome storeNew(const HttpRequest& request, RankingStore& store,
     SubmissionResult read = claimed ? readSubmission(parameters) : readWebSubmission(parameters);
     if (!read.submission) return refuse(400, std::string(describeRefusal(read.refusal)));
     RankingEntry played;
-    GameIdentity game;
-    if (auto refused = replayAdmitted(request, store, settings, bytes, played, game))
+    std::vector<GameIdentity> games;
+    if (auto refused = replayAdmitted(request, store, settings, bytes, played, games))
         return *refused;
     RankingEntry entry = played;
     entry.name = std::move(read.submission->name);
@@ -144,7 +140,7 @@ ReplayPostOutcome storeNew(const HttpRequest& request, RankingStore& store,
     }
     // Counted already by the admission above.
     const RateLimit counted{0, settings.rateLimit.windowSeconds};
-    const AddResult added = store.add(entry, counted, settings.keepAddressSeconds, bytes, &game);
+    const AddResult added = store.add(entry, counted, settings.keepAddressSeconds, bytes, games);
     if (added.sameGameAs != 0) return sameGame(added.sameGameAs);
     entry.id = added.id;
     return {200, "", entry, "Your verified record was added:"};

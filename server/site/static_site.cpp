@@ -8,6 +8,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "ascii_text.h"
+#include "byte_range.h"
 #include "sha256_base64.h"
 #include "site_path.h"
 
@@ -41,6 +43,18 @@ bool isInside(const std::filesystem::path& root, const std::filesystem::path& pa
     const auto [rootEnd, pathAt] =
         std::mismatch(root.begin(), root.end(), path.begin(), path.end());
     return rootEnd == root.end() && pathAt != path.end();
+}
+
+// The range a request asks for: only a GET's, and only while an If-Range names the file's
+// current bytes (else the whole file, which the client's older part no longer matches).
+ByteRange rangeAsked(const RequestHead& head, const std::string& identityTag,
+                     std::uint64_t length) {
+    const std::optional<std::string> range = head.field("range");
+    if (head.method != "GET" || !range) return {};
+    if (const std::optional<std::string> ifRange = head.field("if-range");
+        ifRange && trimmed(*ifRange) != identityTag)
+        return {};
+    return byteRangeOf(*range, length);
 }
 
 }  // namespace
@@ -156,13 +170,18 @@ OutgoingResponse StaticSite::answer(const RequestHead& head, std::string_view pa
     const std::shared_ptr<const File> file = relative ? load(*relative) : nullptr;
     if (!file) return plainAnswer(404, "There is no file at this address.");
 
-    const bool gzip = !file->gzipBody.empty() && acceptsGzip(head.field("accept-encoding"));
+    const std::uint64_t length = file->body.size();
+    const ByteRange range = rangeAsked(head, file->etag, length);
+    // Ranges count bytes of the file itself, so a range is always sent without compression.
+    const bool gzip = range.kind == ByteRange::Kind::Whole && !file->gzipBody.empty() &&
+                      acceptsGzip(head.field("accept-encoding"));
     const std::string etag = gzip ? gzipTag(file->etag) : file->etag;
     OutgoingResponse response;
     response.fields = {{"Content-Type", file->contentType},
                        // Names stay the same across builds: ask every time, 304 when unchanged.
                        {"Cache-Control", "no-cache"},
                        {"ETag", etag},
+                       {"Accept-Ranges", "bytes"},
                        {"X-Content-Type-Options", "nosniff"},
                        {"Referrer-Policy", "no-referrer"}};
     if (worthCompressing(file->contentType))
@@ -173,8 +192,29 @@ OutgoingResponse StaticSite::answer(const RequestHead& head, std::string_view pa
         response.status = 304;
         return response;
     }
+    // Every answer refers to the one copy the site keeps; the file record stays alive while
+    // any answer still sends from it.
+    const std::shared_ptr<const std::string> bytes(file, gzip ? &file->gzipBody : &file->body);
+    switch (range.kind) {
+        case ByteRange::Kind::Unsatisfiable: {
+            OutgoingResponse refused =
+                plainAnswer(416, "The range asked for is outside the file's " +
+                                     std::to_string(length) + " bytes.");
+            refused.fields.emplace_back("Content-Range", "bytes */" + std::to_string(length));
+            refused.fields.emplace_back("Accept-Ranges", "bytes");
+            return refused;
+        }
+        case ByteRange::Kind::Part:
+            response.status = 206;
+            response.fields.emplace_back("Content-Range", "bytes " + std::to_string(range.first) +
+                                                              "-" + std::to_string(range.last) +
+                                                              "/" + std::to_string(length));
+            response.body = ResponseBody::shared(bytes, range.first, range.last - range.first + 1);
+            return response;
+        case ByteRange::Kind::Whole: break;
+    }
     if (gzip) response.fields.emplace_back("Content-Encoding", "gzip");
-    response.body = gzip ? file->gzipBody : file->body;
+    response.body = ResponseBody::shared(bytes);
     return response;
 }
 

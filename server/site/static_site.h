@@ -1,6 +1,8 @@
 // The game's web site, served from one folder under the site prefix. Files are read on the
 // first request and kept in memory with their gzip form and validator; a file whose size or
 // modification time changed since is read again, so a rebuilt site shows on the next load.
+// Every answer's body refers to that one copy (no answer copies a file), and a GET with one
+// byte range gets that part of the file's own bytes (206, or 416 past its end).
 // Only regular files whose real path (symbolic links resolved) lies inside the folder are
 // answered; anything else is 404.
 #pragma once
@@ -24,7 +26,8 @@ public:
     explicit StaticSite(const std::filesystem::path& root);
 
     // The answer to a GET or HEAD of `path` (the request path without its query; the head
-    // gives Accept-Encoding and If-None-Match). Other methods get 405.
+    // gives Accept-Encoding, If-None-Match, Range and If-Range). A HEAD gets the GET's
+    // answer, whose body the server does not send. Other methods get 405.
     OutgoingResponse answer(const RequestHead& head, std::string_view path) const;
 
     // The answer for "/" and for the prefix without its slash: a redirect to the site.

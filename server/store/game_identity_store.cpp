@@ -1,8 +1,13 @@
 // Keeping and finding the stored games' identities.
 #include "game_identity_store.h"
 
+#include <set>
+
 #include "hex_text.h"
+#include "replay_file.h"
 #include "replay_verifier.h"
+#include "rules_version.h"
+#include "stored_replays.h"
 
 namespace ranking {
 
@@ -12,16 +17,20 @@ const std::string kCandidates =
     "SELECT entry_id, path_hex FROM game_identities"
     " WHERE start_state = $1 AND sample_count >= $2 AND sample_count <= $3 ORDER BY entry_id";
 const std::string kKeepIdentity =
+    "INSERT INTO game_identities (entry_id, game, start_state, sample_count, path_hex)"
+    " VALUES ($1, $2, $3, $4, $5)";
+// The table as schema version 4 made it, one row per entry, for that version's migration.
+const std::string kKeepFirstGameIdentity =
     "INSERT INTO game_identities (entry_id, start_state, sample_count, path_hex)"
     " VALUES ($1, $2, $3, $4)";
-// A page of stored replays at a time, so a large database is never read into memory whole.
-const std::string kStoredReplays =
-    "SELECT entry_id, bytes_hex FROM replays WHERE entry_id > $1 ORDER BY entry_id LIMIT 256";
 
 }  // namespace
 
-void lockGamesFrom(SqlConnection& connection, const GameIdentity& game) {
-    connection.lockKey("games from " + std::to_string(game.startState));
+void lockGamesFrom(SqlConnection& connection, const std::vector<GameIdentity>& games) {
+    std::set<std::uint32_t> starts;
+    for (const GameIdentity& game : games) starts.insert(game.startState);
+    for (const std::uint32_t start : starts)
+        connection.lockKey("games from " + std::to_string(start));
 }
 
 std::optional<std::int64_t> entryWithSameGame(SqlConnection& connection, const GameIdentity& game) {
@@ -39,24 +48,54 @@ std::optional<std::int64_t> entryWithSameGame(SqlConnection& connection, const G
     return std::nullopt;
 }
 
-void keepGameIdentity(SqlConnection& connection, std::int64_t entryId, const GameIdentity& game) {
+std::optional<std::int64_t> entryWithAnyOf(SqlConnection& connection,
+                                           const std::vector<GameIdentity>& games) {
+    for (const GameIdentity& game : games) {
+        if (const auto holder = entryWithSameGame(connection, game)) return holder;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+void keepGameIdentity(SqlConnection& connection, std::int64_t entryId, std::int64_t gameIndex,
+                      const GameIdentity& game) {
     connection.query(kKeepIdentity,
-                     {entryId, std::int64_t{game.startState},
+                     {entryId, gameIndex, std::int64_t{game.startState},
                       static_cast<std::int64_t>(game.path.size()), toHex(encodePath(game.path))});
 }
 
-void identifyStoredReplays(SqlConnection& connection) {
-    std::int64_t after = 0;
-    for (;;) {
-        const std::vector<SqlRow> rows = connection.query(kStoredReplays, {after});
-        if (rows.empty()) return;
-        for (const SqlRow& row : rows) {
-            if (row.size() != 2 || !row[0] || !row[1]) throw StoreError("unexpected result shape");
-            after = std::stoll(*row[0]);
-            const VerifyResult replayed = verifyReplayFile(fromHex(*row[1]));
-            if (replayed.identity) keepGameIdentity(connection, after, *replayed.identity);
+}  // namespace
+
+void keepGameIdentities(SqlConnection& connection, std::int64_t entryId,
+                        const std::vector<GameIdentity>& games) {
+    for (std::size_t index = 0; index < games.size(); ++index)
+        keepGameIdentity(connection, entryId, static_cast<std::int64_t>(index), games[index]);
+}
+
+void identifyFirstGamesOfStoredReplays(SqlConnection& connection) {
+    forEachStoredReplay(connection, [&](std::int64_t entryId, const std::string& bytes) {
+        const VerifyResult replayed = verifyReplayFile(bytes);
+        if (!replayed.identity) return;
+        const GameIdentity& game = *replayed.identity;
+        connection.query(kKeepFirstGameIdentity, {entryId, std::int64_t{game.startState},
+                                                  static_cast<std::int64_t>(game.path.size()),
+                                                  toHex(encodePath(game.path))});
+    });
+}
+
+void identifyLaterGamesOfStoredReplays(SqlConnection& connection) {
+    forEachStoredReplay(connection, [&](std::int64_t entryId, const std::string& bytes) {
+        // Only the files of two games need a re-play: the first games are identified already.
+        const scorefile::ReplayFileReadResult read =
+            scorefile::decodeReplayFile(bytes, kRulesVersion);
+        for (std::size_t index = 1; index < read.games.size(); ++index) {
+            const VerifyResult replayed = verifyReplay(read.games[index]);
+            if (replayed.identity)
+                keepGameIdentity(connection, entryId, static_cast<std::int64_t>(index),
+                                 *replayed.identity);
         }
-    }
+    });
 }
 
 }  // namespace ranking

@@ -1,6 +1,8 @@
 // The identities of the stored games (see game_identity.h), so that one game proves one record
-// only: table game_identities (schema version 4) holds, for every entry with a replay, the
-// start of its game, the number of samples of its path and the path itself. Its index on
+// only: table game_identities holds, for every game of every entry with a replay (keyed by the
+// entry and the game's place in the replay file: 0 for the game of the score, 1 for the game
+// of the longest chain), the start of the game, the number of samples of its path and the path
+// itself. Its index on
 // (start, sample count) finds every stored game that can be the same as a new one, so a lookup
 // reads only the few games played from the same start with a path of a fitting length.
 #pragma once
@@ -16,19 +18,30 @@
 namespace ranking {
 
 // Inside a write transaction: serialises the transaction with every other that looks up or
-// keeps a game from the same start (in SQLite the write lock already does), so that two
-// uploads of one game cannot both find it missing.
-void lockGamesFrom(SqlConnection& connection, const GameIdentity& game);
+// keeps a game from the same start as one of `games` (in SQLite the write lock already does),
+// so that two uploads of one game cannot both find it missing. The starts are locked in
+// ascending order, so two transactions never wait for each other.
+void lockGamesFrom(SqlConnection& connection, const std::vector<GameIdentity>& games);
 
-// The first entry (by id) whose stored game is `game`, if any.
+// The first entry (by id) whose stored games include `game`, if any.
 std::optional<std::int64_t> entryWithSameGame(SqlConnection& connection, const GameIdentity& game);
 
-// Keeps `game` as the game of entry `entryId`.
-void keepGameIdentity(SqlConnection& connection, std::int64_t entryId, const GameIdentity& game);
+// The entry that holds the first of `games` (in their order) that is stored, if any.
+std::optional<std::int64_t> entryWithAnyOf(SqlConnection& connection,
+                                           const std::vector<GameIdentity>& games);
 
-// Re-plays every stored replay and keeps the identity of its game; a replay that can no longer
-// be re-played to its game over (made under other rules) is left without one. For the
-// migration that adds the table.
-void identifyStoredReplays(SqlConnection& connection);
+// Keeps `games` as the games of entry `entryId`, each under its place in the list (its place
+// in the replay file).
+void keepGameIdentities(SqlConnection& connection, std::int64_t entryId,
+                        const std::vector<GameIdentity>& games);
+
+// For the migrations. A game that can no longer be re-played to its game over (made under
+// other rules) is left without an identity.
+// Re-plays every stored replay and keeps the identity of its first game in the table as
+// schema version 4 made it (one row per entry).
+void identifyFirstGamesOfStoredReplays(SqlConnection& connection);
+// Re-plays the further games of every stored replay file that holds more than one and keeps
+// their identities beside the first game's (schema version 5).
+void identifyLaterGamesOfStoredReplays(SqlConnection& connection);
 
 }  // namespace ranking

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game_identity_store.h"
+#include "sha256_base64.h"
+#include "stored_replays.h"
 
 namespace ranking {
 
@@ -95,14 +97,67 @@ std::vector<std::string> version4(const SqlConnection&) {
     };
 }
 
+// One row per game of an entry (a replay file may hold the game of the score and the game of
+// the longest chain), keyed by the entry and the game's place in its file, so that no game of
+// a stored file can later prove a record alone. The rows kept so far are each entry's first
+// game; the further games of the stored files are identified by re-playing them.
+// entries.replay_sha256: the SHA-256 of the entry's replay in hexadecimal (empty without
+// one), listed with the entry so that its links name the replay's content.
+std::vector<std::string> version5(const SqlConnection&) {
+    return {
+        "ALTER TABLE entries ADD COLUMN replay_sha256 TEXT NOT NULL DEFAULT ''",
+        "DROP INDEX game_identities_by_start",
+        "ALTER TABLE game_identities RENAME TO game_identities_first_games",
+        "CREATE TABLE game_identities ("
+        " entry_id BIGINT NOT NULL,"
+        " game BIGINT NOT NULL,"
+        " start_state BIGINT NOT NULL,"
+        " sample_count BIGINT NOT NULL,"
+        " path_hex TEXT NOT NULL,"
+        " PRIMARY KEY (entry_id, game))",
+        "INSERT INTO game_identities (entry_id, game, start_state, sample_count, path_hex)"
+        " SELECT entry_id, 0, start_state, sample_count, path_hex"
+        " FROM game_identities_first_games",
+        "DROP TABLE game_identities_first_games",
+        "CREATE INDEX game_identities_by_start ON game_identities (start_state, sample_count)",
+    };
+}
+
+// Fills entries.replay_sha256 for every stored replay.
+void noteDigestsOfStoredReplays(SqlConnection& connection) {
+    forEachStoredReplay(connection, [&](std::int64_t entryId, const std::string& bytes) {
+        connection.query("UPDATE entries SET replay_sha256 = $2 WHERE id = $1",
+                         {entryId, sha256Hex(bytes)});
+    });
+}
+
+// What each client address group has spent on re-plays (see frame_charge_store.h): one row
+// per account not yet full again, found by client when charged and by time when forgotten.
+std::vector<std::string> version6(const SqlConnection&) {
+    return {
+        "CREATE TABLE replay_frame_accounts ("
+        " client_address TEXT PRIMARY KEY,"
+        " full_at_ms BIGINT NOT NULL)",
+        "CREATE INDEX replay_frame_accounts_by_time ON replay_frame_accounts (full_at_ms)",
+    };
+}
+
 // A version's statements, then (for some) work on the rows they prepared.
 struct Migration {
     std::function<std::vector<std::string>(const SqlConnection&)> statements;
     std::function<void(SqlConnection&)> then;
 };
 const std::vector<Migration>& migrations() {
-    static const std::vector<Migration> all = {
-        {version1, {}}, {version2, {}}, {version3, {}}, {version4, identifyStoredReplays}};
+    static const std::vector<Migration> all = {{version1, {}},
+                                               {version2, {}},
+                                               {version3, {}},
+                                               {version4, identifyFirstGamesOfStoredReplays},
+                                               {version5,
+                                                [](SqlConnection& connection) {
+                                                    identifyLaterGamesOfStoredReplays(connection);
+                                                    noteDigestsOfStoredReplays(connection);
+                                                }},
+                                               {version6, {}}};
     return all;
 }
 

@@ -6,6 +6,7 @@
 #include "game_identity_store.h"
 #include "hex_text.h"
 #include "ranking_schema.h"
+#include "sha256_base64.h"
 
 namespace ranking {
 
@@ -13,8 +14,9 @@ namespace {
 
 const std::string kInsertEntry =
     "INSERT INTO entries"
-    " (name, comment, score_high, score_low, chain, created_at, client_address, level, verified)"
-    " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id";
+    " (name, comment, score_high, score_low, chain, created_at, client_address, level, verified,"
+    " replay_sha256)"
+    " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) RETURNING id";
 
 // A name's best entry changes only for a strictly better record, so among equal records the
 // earliest stays. The same statement keeps the best verified entries.
@@ -40,7 +42,7 @@ const std::string kForgetClientRequests = "DELETE FROM client_requests WHERE cre
 
 const std::string kEntryColumns =
     "e.id, e.name, e.comment, e.score_high, e.score_low, e.chain, e.created_at, e.verified,"
-    " e.level";
+    " e.level, e.replay_sha256";
 
 // The best entries are cut to the limit before the join, so the ranking costs one index walk
 // of `limit` rows and that many lookups, however many records there are.
@@ -60,7 +62,8 @@ const std::string kEntriesForName =
     " LIMIT $2";
 
 const std::string kEntryById = "SELECT " + kEntryColumns + " FROM entries e WHERE e.id = $1";
-const std::string kMarkVerified = "UPDATE entries SET verified = 1, level = $2 WHERE id = $1";
+const std::string kMarkVerified =
+    "UPDATE entries SET verified = 1, level = $2, replay_sha256 = $3 WHERE id = $1";
 const std::string kInsertReplay = "INSERT INTO replays (entry_id, bytes_hex) VALUES ($1, $2)";
 const std::string kReplayById = "SELECT bytes_hex FROM replays WHERE entry_id = $1";
 
@@ -78,7 +81,8 @@ std::vector<RankingEntry> toEntries(const std::vector<SqlRow>& rows) {
     std::vector<RankingEntry> entries;
     entries.reserve(rows.size());
     for (const SqlRow& row : rows) {
-        if (row.size() != 9 || !row[1] || !row[2]) throw StoreError("unexpected result shape");
+        if (row.size() != 10 || !row[1] || !row[2] || !row[9])
+            throw StoreError("unexpected result shape");
         RankingEntry entry;
         entry.id = integerAt(row, 0);
         entry.name = *row[1];
@@ -89,6 +93,7 @@ std::vector<RankingEntry> toEntries(const std::vector<SqlRow>& rows) {
         entry.createdAt = integerAt(row, 6);
         entry.verified = integerAt(row, 7) != 0;
         entry.level = static_cast<std::uint32_t>(integerAt(row, 8));
+        entry.replayDigest = *row[9];
         entries.push_back(std::move(entry));
     }
     return entries;
@@ -140,18 +145,15 @@ Admission RankingStore::admitIn(const std::string& clientAddress, std::int64_t t
 
 AddResult RankingStore::add(const RankingEntry& entry, const RateLimit& limit,
                             std::int64_t keepAddressSeconds, std::string_view replay,
-                            const GameIdentity* game) {
+                            const std::vector<GameIdentity>& games) {
     SqlConnection& db = *connection_;
     const std::int64_t kept = std::max(limit.windowSeconds, keepAddressSeconds);
     const bool verified = !replay.empty();
     const AddResult result = retriedOnce([&] {
         return withWriteTransaction(db, [&] {
             forgetIfDue(entry.createdAt, kept, limit.windowSeconds);
-            if (game) {
-                lockGamesFrom(db, *game);
-                if (const auto same = ranking::entryWithSameGame(db, *game))
-                    return AddResult{false, 0, *same};
-            }
+            lockGamesFrom(db, games);
+            if (const auto same = entryWithAnyOf(db, games)) return AddResult{false, 0, *same};
             if (admitIn(entry.clientAddress, entry.createdAt, limit) == Admission::OverLimit)
                 return AddResult{false, 0, 0};
             const std::vector<SqlRow> inserted = db.query(
@@ -159,14 +161,14 @@ AddResult RankingStore::add(const RankingEntry& entry, const RateLimit& limit,
                 {entry.name, entry.comment, std::int64_t{entry.scoreHigh},
                  std::int64_t{entry.scoreLow}, std::int64_t{entry.maxChain}, entry.createdAt,
                  entry.clientAddress, std::int64_t{verified ? entry.level : 0},
-                 std::int64_t{verified ? 1 : 0}});
+                 std::int64_t{verified ? 1 : 0}, verified ? sha256Hex(replay) : std::string()});
             if (inserted.empty()) throw StoreError("the insert returned no id");
             const std::int64_t id = integerAt(inserted[0], 0);
             db.query(kKeepBestEntry, bestEntryValues(entry, id));
             if (verified) {
                 db.query(kInsertReplay, {id, toHex(replay)});
                 db.query(kKeepBestVerifiedEntry, bestEntryValues(entry, id));
-                if (game) keepGameIdentity(db, id, *game);
+                keepGameIdentities(db, id, games);
             }
             return AddResult{true, id, 0};
         });
@@ -184,34 +186,56 @@ Admission RankingStore::admit(const std::string& clientAddress, std::int64_t tim
     });
 }
 
+FrameCharge RankingStore::chargeFrames(const std::string& clientAddress, std::uint64_t frames,
+                                       std::uint64_t framesPerMinute, std::int64_t time) {
+    if (framesPerMinute == 0) return {true, 0, 0};
+    const FrameCharge charge = retriedOnce([&] {
+        return withWriteTransaction(*connection_, [&] {
+            if (time >= nextAccountsForgetAt_) forgetFullAccountsIn(*connection_, time);
+            return chargeFramesIn(*connection_, clientAddress, frames, framesPerMinute, time);
+        });
+    });
+    if (time >= nextAccountsForgetAt_) nextAccountsForgetAt_ = time + kForgetIntervalSeconds;
+    return charge;
+}
+
+void RankingStore::giveBackFrames(const std::string& clientAddress, const FrameCharge& charge) {
+    if (!charge.taken || charge.costMs == 0) return;
+    retriedOnce([&] {
+        withWriteTransaction(*connection_, [&] {
+            giveBackFramesIn(*connection_, clientAddress, charge);
+            return 0;
+        });
+    });
+}
+
 MarkResult RankingStore::markVerified(std::int64_t id, const RankingEntry& outcome,
-                                      std::string_view replay, const GameIdentity* game,
+                                      std::string_view replay,
+                                      const std::vector<GameIdentity>& games,
                                       std::int64_t* sameGameAs) {
     SqlConnection& db = *connection_;
     return retriedOnce([&] {
         return withWriteTransaction(db, [&] {
             // Always in this order, so that two transactions never wait for each other.
-            if (game) lockGamesFrom(db, *game);
+            lockGamesFrom(db, games);
             db.lockKey("entry " + std::to_string(id));
             const std::vector<RankingEntry> found = toEntries(db.query(kEntryById, {id}));
             if (found.empty()) return MarkResult::NoSuchEntry;
             // A known game is named first: the same game sent twice at once gets the same
             // answer whichever upload marks the entry.
-            if (game) {
-                if (const auto same = ranking::entryWithSameGame(db, *game)) {
-                    if (sameGameAs) *sameGameAs = *same;
-                    return MarkResult::SameGame;
-                }
+            if (const auto same = entryWithAnyOf(db, games)) {
+                if (sameGameAs) *sameGameAs = *same;
+                return MarkResult::SameGame;
             }
             const RankingEntry& stored = found[0];
             if (stored.verified) return MarkResult::AlreadyVerified;
             if (stored.scoreHigh != outcome.scoreHigh || stored.scoreLow != outcome.scoreLow ||
                 stored.maxChain != outcome.maxChain)
                 return MarkResult::OtherRecord;
-            db.query(kMarkVerified, {id, std::int64_t{outcome.level}});
+            db.query(kMarkVerified, {id, std::int64_t{outcome.level}, sha256Hex(replay)});
             db.query(kInsertReplay, {id, toHex(replay)});
             db.query(kKeepBestVerifiedEntry, bestEntryValues(stored, id));
-            if (game) keepGameIdentity(db, id, *game);
+            keepGameIdentities(db, id, games);
             return MarkResult::Marked;
         });
     });
@@ -242,6 +266,7 @@ void RankingStore::forgetAddressesBefore(std::int64_t time) {
         withWriteTransaction(*connection_, [&] {
             connection_->query(kForgetAddresses, {time});
             connection_->query(kForgetClientRequests, {time});
+            forgetFullAccountsIn(*connection_, time);
             return 0;
         });
     });
@@ -252,11 +277,11 @@ std::vector<RankingEntry> RankingStore::topEntries(std::int64_t limit, bool veri
     return retriedOnce([&] { return toEntries(connection_->query(sql, {limit})); });
 }
 
-std::vector<RankingEntry> RankingStore::entriesForName(const std::string& name,
-                                                       std::int64_t limit, bool verifiedOnly) {
+std::vector<RankingEntry> RankingStore::entriesForName(const std::string& name, std::int64_t limit,
+                                                       bool verifiedOnly) {
     return retriedOnce([&] {
-        return toEntries(connection_->query(
-            kEntriesForName, {name, limit, std::int64_t{verifiedOnly ? 1 : 0}}));
+        return toEntries(
+            connection_->query(kEntriesForName, {name, limit, std::int64_t{verifiedOnly ? 1 : 0}}));
     });
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frame_charge_store.h"
 #include "game_identity.h"
 #include "ranking_entry.h"
 #include "sql_connection.h"
@@ -56,26 +57,38 @@ public:
     // limit's window, or before `keepAddressSeconds` when that is longer; a store does that
     // at most every kForgetIntervalSeconds, so an address may outlive its time by that much.
     // A non-empty `replay` is kept with the entry, which is then stored as verified (the
-    // caller has re-played it to the entry's numbers). With the identity of its `game`, the
-    // entry is stored only when no stored entry holds that game (see game_identity_store.h):
-    // the lookup and the insert are one transaction, locked against every other that keeps a
-    // game from the same start.
+    // caller has re-played it to the entry's numbers). With the identities of the replay's
+    // `games` (in file order), the entry is stored only when no stored entry holds any of them
+    // (see game_identity_store.h), and then keeps them all: the lookup and the insert are one
+    // transaction, locked against every other that keeps a game from the same starts.
     AddResult add(const RankingEntry& entry, const RateLimit& limit,
                   std::int64_t keepAddressSeconds = 0, std::string_view replay = {},
-                  const GameIdentity* game = nullptr);
+                  const std::vector<GameIdentity>& games = {});
 
     // Counts one request of `clientAddress` at `time` against the limit, before work that
     // costs the server more than a record (a re-play); the add that may follow is then made
     // without a limit.
     Admission admit(const std::string& clientAddress, std::int64_t time, const RateLimit& limit);
 
-    // Marks entry `id` verified with `replay` and its level, provided (given the identity of
-    // the replay's `game`) no stored entry holds that game (else SameGame, and `sameGameAs`
+    // Charges a re-play's `frames` to `clientAddress` at `time`, before the re-play, from an
+    // account of `framesPerMinute` that every store on the database shares (see
+    // frame_charge_store.h); a refused charge costs nothing. Accounts that are full again
+    // are forgotten every kForgetIntervalSeconds.
+    FrameCharge chargeFrames(const std::string& clientAddress, std::uint64_t frames,
+                             std::uint64_t framesPerMinute, std::int64_t time);
+
+    // Gives back a charge whose re-play did not run.
+    void giveBackFrames(const std::string& clientAddress, const FrameCharge& charge);
+
+    // Marks entry `id` verified with `replay` and its level, provided (given the identities of
+    // the replay's `games`) no stored entry holds any of them (else SameGame, and `sameGameAs`
     // names the one that does), it is not verified yet and it holds exactly the score and
-    // chain of `outcome`. The checks and the marking are one transaction that locks the entry
-    // and the games of the same start. The entry's own numbers are never changed.
+    // chain of `outcome`; the entry then keeps the games. The checks and the marking are one
+    // transaction that locks the entry and the games of the same starts. The entry's own
+    // numbers are never changed.
     MarkResult markVerified(std::int64_t id, const RankingEntry& outcome, std::string_view replay,
-                            const GameIdentity* game = nullptr, std::int64_t* sameGameAs = nullptr);
+                            const std::vector<GameIdentity>& games = {},
+                            std::int64_t* sameGameAs = nullptr);
 
     // The entry that holds `game`, if any; a plain read, for answers that store nothing.
     std::optional<std::int64_t> entryWithSameGame(const GameIdentity& game);
@@ -87,7 +100,7 @@ public:
     std::optional<RankingEntry> entry(std::int64_t id);
 
     // Empties the client address of every entry made before `time` (and forgets the requests
-    // counted for the rate limit before then).
+    // counted for the rate limit before then, and the frame accounts full by then).
     void forgetAddressesBefore(std::int64_t time);
 
     // Each name's best entry (highest score, then longest chain, then earliest), best first.
@@ -110,7 +123,8 @@ private:
     Admission admitIn(const std::string& clientAddress, std::int64_t time, const RateLimit& limit);
 
     std::unique_ptr<SqlConnection> connection_;
-    std::int64_t nextForgetAt_ = 0;  // record time of this store's next forgetting
+    std::int64_t nextForgetAt_ = 0;          // record time of this store's next forgetting
+    std::int64_t nextAccountsForgetAt_ = 0;  // and of its next forgetting of full accounts
 };
 
 }  // namespace ranking

@@ -2,8 +2,8 @@
 // (the submitter's GET address) and replays (the web build's POST) through the proxy and to
 // each server directly, while PostgreSQL restarts under them. Every record answered 200 is
 // stored exactly once, the others are answered 503 and stored on a later try, both servers
-// serve the same ranking, and the rate limit counts each address (or each visitor nginx
-// names) across both servers.
+// serve the same ranking, and the rate limit and the re-play frame charge count each address
+// (or each visitor nginx names) across both servers.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -58,8 +58,9 @@ std::vector<std::string> sqlRows(const std::string& conninfo, const std::string&
 // X-Forwarded-For; the servers believe that field from loopback only. Declared in the order
 // they must end: nginx first, the servers, PostgreSQL, then the folder.
 struct Cluster {
-    explicit Cluster(int rateLimit) {
-        const std::vector<std::string> serverArguments = {"--trusted-proxy", "127.0.0.1"};
+    explicit Cluster(int rateLimit, const std::vector<std::string>& moreArguments = {}) {
+        std::vector<std::string> serverArguments = {"--trusted-proxy", "127.0.0.1"};
+        serverArguments.insert(serverArguments.end(), moreArguments.begin(), moreArguments.end());
         const std::string proxyLines =
             "            proxy_set_header X-Forwarded-For $proxy_add_x_forwarded_for;\n";
         location.postgresConninfo = postgres.createDatabase();
@@ -232,10 +233,12 @@ TEST(ClusterTest, TwoServersOnOnePostgresLoseNothingAnsweredAcrossRestarts) {
     for (const auto& server : cluster.servers) EXPECT_TRUE(server->process().running());
 }
 
-// Sends `count` records at once, each on a connection of its own, in turn through the proxy
-// and to each server, the i-th with `headersOf(i)`; how many got each status.
+// Sends `count` records (or copies of `replay`) at once, each on a connection of its own, in
+// turn through the proxy and to each server, the i-th with `headersOf(i)`; how many got each
+// status.
 template <typename HeadersOf>
-std::map<int, int> sendBurst(const Cluster& cluster, int count, HeadersOf headersOf) {
+std::map<int, int> sendBurst(const Cluster& cluster, int count, HeadersOf headersOf,
+                             const PlayedReplay* replay = nullptr) {
     std::mutex mutex;
     std::map<int, int> statuses;
     std::latch ready(count);
@@ -245,9 +248,12 @@ std::map<int, int> sendBurst(const Cluster& cluster, int count, HeadersOf header
             const auto client = cluster.client(i % 3);
             const std::string target =
                 recordTarget("burst" + std::to_string(i), static_cast<std::uint32_t>(i + 1));
+            const std::string replayTarget = std::string(kScript) + "?v2=burst&format=json";
             const httplib::Headers headers = headersOf(i);
             ready.arrive_and_wait();
-            const auto answer = client->Get(target.c_str(), headers);
+            const auto answer = replay ? client->Post(replayTarget.c_str(), headers, replay->bytes,
+                                                      "application/octet-stream")
+                                       : client->Get(target.c_str(), headers);
             std::lock_guard lock(mutex);
             ++statuses[answer ? answer->status : -1];
         });
@@ -292,6 +298,35 @@ TEST(ClusterTest, EachVisitorBehindTheProxyHasItsOwnRateLimitAcrossBothServers) 
                       " ELSE client_address END AS visitor, COUNT(*) FROM entries"
                       " GROUP BY visitor ORDER BY visitor"),
               (std::vector<std::string>{"192.0.2.1|5", "192.0.2.2|5", "2001:db8::/64|5"}));
+}
+
+// The re-play frame charge is kept in the database: a visitor's minute of frames is spent
+// once, whichever server re-plays. Each of two visitors (an IPv4 address, and two addresses
+// of one IPv6 /64) sends one game many times at once, through the proxy and to each server;
+// a minute holds three and a half of its re-plays, so three of each visitor's copies are
+// re-played (the first of all stored, the others found to be that stored game) and the rest
+// refused before any re-play.
+TEST(ClusterTest, TheReplayFrameChargeHoldsAcrossBothServers) {
+    const PlayedReplay game = playReplay(18, 3000);  // a game of 885 frames
+    const std::uint64_t frames = scorefile::statedReplayFrames(game.bytes);
+    ASSERT_GE(frames * 7 / 2, 1000u);  // the least charge a server takes
+    // Refilling the half re-play left takes about 8.6 s, far longer than the burst.
+    const std::string perMinute = std::to_string(frames * 7 / 2);
+    Cluster cluster(0, {"--replay-frames-per-minute", perMinute, "--replays-at-once", "4"});
+    constexpr int kEach = 9;
+    const std::vector<std::string> visitors = {"192.0.2.7", "2001:db8::7", "192.0.2.7",
+                                               "2001:db8::8"};
+    const std::map<int, int> statuses = sendBurst(
+        cluster, 2 * kEach,
+        [&](int i) {
+            return httplib::Headers{{"X-Forwarded-For", visitors[i % visitors.size()]}};
+        },
+        &game);
+    EXPECT_EQ(statuses, (std::map<int, int>{{200, 1}, {409, 5}, {429, 2 * kEach - 6}}))
+        << cluster.logs();
+    EXPECT_EQ(sqlRows(cluster.location.postgresConninfo,
+                      "SELECT client_address FROM replay_frame_accounts ORDER BY client_address"),
+              (std::vector<std::string>{"192.0.2.7", "2001:db8::/64"}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The game's site through the embedded server on a free loopback port: what a browser gets
 // for each kind of file, with and without gzip, on revalidation, for "/", for paths that
-// try to leave the site's folder, and what the server does without a site.
+// try to leave the site's folder, for a byte range, and what the server does without a site.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -160,6 +160,23 @@ TEST_F(SiteFrontDoorTest, HeadGivesTheLengthWithoutTheBody) {
     const auto posted = client->Post("/play/", "", "text/plain");
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted->status, 405);
+}
+
+TEST_F(SiteFrontDoorTest, ARangeGetsThatPartOfTheFileAndOnePastTheEnd416) {
+    const std::string& data = files["game.data"];
+    const auto part =
+        get("/play/game.data", {{"Range", "bytes=100-199"}, {"Accept-Encoding", "gzip"}});
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->status, 206);
+    EXPECT_EQ(part->get_header_value("Content-Range"),
+              "bytes 100-199/" + std::to_string(data.size()));
+    EXPECT_EQ(part->get_header_value("Content-Length"), "100");
+    EXPECT_FALSE(part->has_header("Content-Encoding"));
+    EXPECT_EQ(part->body, data.substr(100, 100));
+    const auto past = get("/play/game.data", {{"Range", "bytes=5000-"}});
+    ASSERT_TRUE(past);
+    EXPECT_EQ(past->status, 416);
+    EXPECT_EQ(past->get_header_value("Content-Range"), "bytes */" + std::to_string(data.size()));
 }
 
 TEST_F(SiteFrontDoorTest, TheRankingPageLinksToTheGameAndTheSitePageMayRunItsScripts) {

@@ -139,7 +139,7 @@ TEST_P(RankingStoreTest, ReopeningKeepsRecordsAndSchemaVersion) {
     store.reset();
     store = ranking::openStore(database.location());
     EXPECT_EQ(rows(store->topEntries(100)), (std::vector<Row>{{"kept", 0, 42, 4, 1}}));
-    EXPECT_EQ(ranking::currentSchemaVersion(), 4);
+    EXPECT_EQ(ranking::currentSchemaVersion(), 6);
 }
 
 // The client address each entry holds now, by name.

@@ -1,7 +1,9 @@
-// The per-visitor rules as pure functions: address groups and prefixes, the client behind a
-// trusted proxy, writes from other sites, and the connection quota.
+// The per-visitor rules: address groups and prefixes, the client behind a trusted proxy,
+// writes from other sites, the connection quota (pure functions), and the re-play budget's
+// turns and charges over a store.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "ip_address.h"
 #include "replay_budget.h"
 #include "same_site.h"
+#include "store_pool.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -162,46 +166,30 @@ TEST(ConnectionQuota, TrustedProxiesArePastTheShareOfOneAddress) {
     EXPECT_EQ(quota.held("proxy"), 6u);
 }
 
-TEST(ReplayBudget, FramesAreChargedPerClientAndRefusedWithTheWaitUntilTheyRefill) {
-    using namespace std::chrono_literals;
-    ranking::ReplayBudget budget({4, 4, 0ms, /*framesPerMinute=*/600'000});
-    const auto start = ranking::ReplayBudget::Clock::now();
-    struct Case {
-        const char* client;
-        std::uint64_t frames;
-        std::chrono::seconds at;
-        int status;  // 0: a turn
-        std::int64_t retryAfter;
-    };
-    const Case cases[] = {
-        {"a", 400'000, 0s, 0, 0},
-        {"a", 400'000, 0s, 429, 20},   // 200,000 left; 200,000 more take 20 s at 10,000 a second
-        {"b", 400'000, 0s, 0, 0},      // another client has its own minute
-        {"a", 400'000, 10s, 429, 10},  // 300,000 left after 10 s
-        {"a", 400'000, 20s, 0, 0},
-        {"c", 9'000'000, 0s, 0, 0},  // longer than a minute's frames: costs the minute
-        {"c", 1, 0s, 429, 1},
-    };
-    for (const Case& c : cases) {
-        auto entry = budget.enter(c.client, c.frames, start + c.at);
-        EXPECT_EQ(entry.turn.has_value(), c.status == 0) << c.client << " " << c.at.count();
-        if (c.status != 0) {
-            EXPECT_EQ(entry.refusal.status, c.status);
-            EXPECT_EQ(entry.refusal.retryAfterSeconds, c.retryAfter) << c.client;
-        }
-    }
-}
+// The budget's frame charge lives in the store (one account per client for every server);
+// here a SQLite store in a temporary folder.
+class ReplayBudgetTest : public testing::Test {
+protected:
+    static constexpr std::int64_t kNow = 1'700'000'000;
+    TempDir dir;
+    std::unique_ptr<ranking::RankingStore> store = ranking::openStore(sqliteIn(dir));
 
-TEST(ReplayBudget, OnlySoManyRunAtOnceAndTheRestWaitBoundedThenAreRefused) {
+    static ranking::StoreLocation sqliteIn(const TempDir& folder) {
+        ranking::StoreLocation location;
+        location.sqlitePath = folder.file("ranking.sqlite");
+        return location;
+    }
+};
+
+TEST_F(ReplayBudgetTest, OnlySoManyRunAtOnceAndTheRestWaitBoundedThenAreRefused) {
     using namespace std::chrono_literals;
     ranking::ReplayBudget budget({2, 1, 100ms, 0});
-    const auto now = ranking::ReplayBudget::Clock::now();
-    auto first = budget.enter("a", 1, now);
-    auto second = budget.enter("b", 1, now);
+    auto first = budget.enter(*store, "a", 1, kNow);
+    auto second = budget.enter(*store, "b", 1, kNow);
     ASSERT_TRUE(first.turn && second.turn);
     EXPECT_EQ(budget.running(), 2u);
     // The third waits its bounded time and is refused; a turn freed meanwhile is taken.
-    auto third = budget.enter("c", 1, now);
+    auto third = budget.enter(*store, "c", 1, kNow);
     EXPECT_FALSE(third.turn);
     EXPECT_EQ(third.refusal.status, 503);
     EXPECT_GT(third.refusal.retryAfterSeconds, 0);
@@ -209,10 +197,30 @@ TEST(ReplayBudget, OnlySoManyRunAtOnceAndTheRestWaitBoundedThenAreRefused) {
         std::this_thread::sleep_for(20ms);
         first.turn.reset();
     });
-    auto fourth = budget.enter("d", 1, now);
+    auto fourth = budget.enter(*store, "d", 1, kNow);
     release.join();
     EXPECT_TRUE(fourth.turn);
     EXPECT_EQ(budget.running(), 2u);
+}
+
+TEST_F(ReplayBudgetTest, AnOverspentClientIsRefusedAtOnceAndAChargeWithoutATurnIsGivenBack) {
+    using namespace std::chrono_literals;
+    // One turn, no waiting; a minute is 600,000 frames.
+    ranking::ReplayBudget budget({1, 0, 0ms, 600'000});
+    auto running = budget.enter(*store, "a", 100'000, kNow);
+    ASSERT_TRUE(running.turn);
+    // Over its minute: 429 with the wait, though no turn is free either.
+    const auto spent = budget.enter(*store, "a", 600'000, kNow);
+    EXPECT_FALSE(spent.turn);
+    EXPECT_EQ(spent.refusal.status, 429);
+    EXPECT_EQ(spent.refusal.retryAfterSeconds, 10);
+    // Within its minute but no turn: 503, and the charge is given back...
+    const auto busy = budget.enter(*store, "b", 400'000, kNow);
+    EXPECT_FALSE(busy.turn);
+    EXPECT_EQ(busy.refusal.status, 503);
+    running.turn.reset();
+    // ... so the whole minute is still there.
+    EXPECT_TRUE(budget.enter(*store, "b", 600'000, kNow).turn);
 }
 
 }  // namespace

@@ -2,13 +2,15 @@
 // allocates nothing, so no call site here pairs it with anything but itself.
 #include "largest_allocation.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <limits>
 #include <new>
 
 namespace {
-bool watching = false;
-std::size_t largest = 0;
+// Atomic: a test may watch a server whose threads allocate meanwhile.
+std::atomic<bool> watching = false;
+std::atomic<std::size_t> largest = 0;
 std::size_t refusedAbove = std::numeric_limits<std::size_t>::max();
 }  // namespace
 
@@ -28,7 +30,11 @@ AllocationsRefusedAbove::~AllocationsRefusedAbove() {
 }
 
 void* operator new(std::size_t size) {
-    if (watching && size > largest) largest = size;
+    if (watching) {
+        std::size_t seen = largest.load(std::memory_order_relaxed);
+        while (size > seen && !largest.compare_exchange_weak(seen, size)) {
+        }
+    }
     if (size > refusedAbove) throw std::bad_alloc();
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc();

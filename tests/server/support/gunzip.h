@@ -5,8 +5,9 @@
 #include <zlib.h>
 
 #include <string>
+#include <string_view>
 
-inline std::string gunzip(const std::string& packed) {
+inline std::string gunzip(std::string_view packed) {
     z_stream stream{};
     EXPECT_EQ(inflateInit2(&stream, 15 + 16), Z_OK);
     std::string out(1 << 20, '\0');

@@ -68,6 +68,21 @@ public:
         }
     }
 
+    // The head of the next answer (through its blank line), reading no more of its body than
+    // arrives with it; empty if no whole head came within `limit`.
+    std::string readHead(std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            const std::size_t headEnd = pending_.find("\r\n\r\n");
+            if (headEnd != std::string::npos) {
+                std::string head = pending_.substr(0, headEnd + 4);
+                pending_.erase(0, headEnd + 4);
+                return head;
+            }
+            if (!receive(deadline)) return "";
+        }
+    }
+
     // True once the server has closed the connection (end of stream or reset), discarding
     // whatever else it sends; false if it is still open after `limit`.
     bool closedByServer(std::chrono::milliseconds limit = std::chrono::seconds(30)) {
