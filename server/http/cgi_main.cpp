@@ -6,7 +6,9 @@
 // (records a client address may send a minute; 0 for no limit), RANKING_KEEP_ADDRESSES_DAYS
 // (how long senders' addresses are kept; 0, the default, only for the rate limit), and
 // RANKING_POSTGRES_CONNECT_TIMEOUT (seconds), RANKING_POSTGRES_STATEMENT_TIMEOUT
-// (milliseconds), RANKING_VERIFIED_ONLY (1: records only with their replay) and
+// (milliseconds), RANKING_VERIFIED_ONLY (1: records only with their replay),
+// RANKING_REPLAY_FRAMES_PER_MINUTE (the replay frames an address group may have re-played a
+// minute, charged in the store like the embedded server's; 0: no charge) and
 // RANKING_TRUSTED_PROXIES (addresses or ADDRESS/BITS prefixes, separated by spaces or commas:
 // only when the web server's peer is one of them is the client read from Forwarded or
 // X-Forwarded-For). A POST's body
@@ -22,6 +24,7 @@
 #include "front_door_settings.h"
 #include "http_status.h"
 #include "request_handler.h"
+#include "replay_budget.h"
 #include "response_fields.h"
 #include "route_table.h"
 
@@ -93,17 +96,32 @@ int main() {
         countSetting("RANKING_POSTGRES_STATEMENT_TIMEOUT",
                      location.postgresTimeouts.statementMilliseconds, 1, 3600000);
     const auto verifiedOnly = countSetting("RANKING_VERIFIED_ONLY", 0, 0, 1);
+    ranking::ReplayBudgetLimits budgetLimits;
+    const auto framesPerMinute =
+        countSetting("RANKING_REPLAY_FRAMES_PER_MINUTE",
+                     static_cast<std::int64_t>(budgetLimits.framesPerMinute), 0, 999999999999);
+    // As the embedded server's option: none, or at least a thousand frames.
+    const bool framesPerMinuteUsable =
+        framesPerMinute && (*framesPerMinute == 0 || *framesPerMinute >= 1000);
+    if (framesPerMinute && !framesPerMinuteUsable)
+        std::cerr << "ranking-cgi: RANKING_REPLAY_FRAMES_PER_MINUTE is 0 or at least 1000\n";
     const auto trustedProxies = ranking::parseAddressList(variable("RANKING_TRUSTED_PROXIES"));
     if (!trustedProxies)
         std::cerr << "ranking-cgi: RANKING_TRUSTED_PROXIES is not a list of addresses\n";
     if (!rateLimit || !keepDays || !connectTimeout || !statementTimeout || !verifiedOnly ||
-        !trustedProxies) {
+        !framesPerMinuteUsable || !trustedProxies) {
         writeResponse(ranking::unavailableResponse(), true);
         return 0;
     }
     settings.rateLimit.maxRecords = *rateLimit;
     settings.keepAddressSeconds = *keepDays * 24 * 60 * 60;
     settings.verifiedOnly = *verifiedOnly == 1;
+    // One request per process: its re-play always has a turn; only the charge can refuse it.
+    budgetLimits.concurrent = 1;
+    budgetLimits.maxWaiting = 0;
+    budgetLimits.framesPerMinute = static_cast<std::uint64_t>(*framesPerMinute);
+    ranking::ReplayBudget replayBudget(budgetLimits);
+    settings.replayBudget = &replayBudget;
     location.postgresTimeouts.connectSeconds = static_cast<int>(*connectTimeout);
     location.postgresTimeouts.statementMilliseconds = static_cast<int>(*statementTimeout);
     location.postgresConninfo = variable("RANKING_POSTGRES");

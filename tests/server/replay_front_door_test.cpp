@@ -3,6 +3,7 @@
 // rules played; the server's re-play decides what is stored.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -111,10 +112,11 @@ TEST_P(ReplayFrontDoorTest, AWebRecordIsStoredVerifiedWithTheReplayedNumbers) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->status, 200);
     EXPECT_EQ(stored->get_header_value("Content-Type"), "application/json; charset=utf-8");
-    EXPECT_EQ(stored->body, "{\"stored\":true,\"id\":1,\"verified\":true,\"score\":\"" +
-                                scoreOf(r) + "\",\"chain\":" + std::to_string(r.record.maxChain) +
-                                ",\"level\":" + std::to_string(r.level) +
-                                ",\"replay\":\"/ranking/replay/1\",\"watch\":\"/play/?watch=1\"}\n");
+    EXPECT_EQ(stored->body,
+              "{\"stored\":true,\"id\":1,\"verified\":true,\"score\":\"" + scoreOf(r) +
+                  "\",\"chain\":" + std::to_string(r.record.maxChain) +
+                  ",\"level\":" + std::to_string(r.level) +
+                  ",\"replay\":\"/ranking/replay/1\",\"watch\":\"/play/?watch=1\"}\n");
 
     // A record without a replay beside it, to show the difference.
     ASSERT_TRUE(get(*service, submitterTarget("plain", r, 1)));
@@ -134,8 +136,8 @@ TEST_P(ReplayFrontDoorTest, AWebRecordIsStoredVerifiedWithTheReplayedNumbers) {
     ASSERT_TRUE(page);
     EXPECT_TRUE(contains(page->body, ">ボイス</a>"));
     EXPECT_FALSE(contains(page->body, ">plain</a>"));
-    EXPECT_TRUE(contains(page->body, "<td class=\"verified\">\u2713 level " +
-                                         std::to_string(r.level) + "</td>"))
+    EXPECT_TRUE(contains(
+        page->body, "<td class=\"verified\">\u2713 level " + std::to_string(r.level) + "</td>"))
         << page->body;
 
     std::vector<std::string> replayTargets = {std::string(kScript) + "?replay=1"};
@@ -153,7 +155,8 @@ TEST_P(ReplayFrontDoorTest, AWebRecordIsStoredVerifiedWithTheReplayedNumbers) {
                                         std::string(kScript) + "?replay=3",  // no entry
                                         std::string(kScript) + "?replay=x1"};
     if (GetParam().frontDoor == FrontDoor::Embedded)
-        missing.insert(missing.end(), {"/ranking/replay/2", "/ranking/replay/", "/ranking/replay/-1"});
+        missing.insert(missing.end(),
+                       {"/ranking/replay/2", "/ranking/replay/", "/ranking/replay/-1"});
     for (const std::string& target : missing) {
         const auto answer = get(*service, target);
         ASSERT_TRUE(answer);
@@ -191,13 +194,11 @@ TEST_P(ReplayFrontDoorTest, EachRefusedReplayGives400WithItsReasonAndStoresNothi
         {web, changed([](scorefile::Replay& c) { c.record.scoreLow += 10; }), "claims score"},
         {web, damaged, "checksum"},
         {web, changed([](scorefile::Replay& c) { ++c.rulesVersion; }), "rules version"},
-        {web,
-         changed([](scorefile::Replay& c) {
+        {web, changed([](scorefile::Replay& c) {
              if (--c.runs.back().frames == 0) c.runs.pop_back();
          }),
          "still in play"},
-        {web,
-         changed([](scorefile::Replay& c) {
+        {web, changed([](scorefile::Replay& c) {
              c.runs.push_back({scorefile::replay_buttons::kJump, scorefile::kMaxReplayFrames});
          }),
          "a replay holds 1 to 400000"},
@@ -216,7 +217,8 @@ TEST_P(ReplayFrontDoorTest, EachRefusedReplayGives400WithItsReasonAndStoresNothi
         EXPECT_TRUE(contains(answer->body, c.reason)) << answer->body;
     }
     EXPECT_EQ(entriesJson(*service), "{\"entries\":[],\"added\":null}\n");
-    const auto page = post(*service, std::string(kScript) + "?v2=web", damaged, "application/octet-stream");
+    const auto page =
+        post(*service, std::string(kScript) + "?v2=web", damaged, "application/octet-stream");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 400);
     EXPECT_TRUE(contains(page->body, "Replay refused"));
@@ -229,14 +231,15 @@ TEST_P(ReplayFrontDoorTest, TheUploadFormVerifiesTheSubmittersRecordOnlyWhenItsR
     const auto sent = get(*service, submitterTarget("sender", r));
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->status, 200);
-    EXPECT_TRUE(contains(sent->body, "<form method=\"post\" enctype=\"multipart/form-data\" "
-                                     "action=\"?verify=1\">"))
+    EXPECT_TRUE(contains(sent->body,
+                         "<form method=\"post\" enctype=\"multipart/form-data\" "
+                         "action=\"?verify=1\">"))
         << sent->body;
     EXPECT_TRUE(contains(sent->body, "<input type=\"file\" name=\"replay\" required>"));
     ASSERT_TRUE(get(*service, submitterTarget("other", r, 1)));  // entry 2: another score
 
-    const auto marked = post(*service, std::string(kScript) + "?verify=1", uploadBody(game.bytes),
-                             uploadType());
+    const auto marked =
+        post(*service, std::string(kScript) + "?verify=1", uploadBody(game.bytes), uploadType());
     ASSERT_TRUE(marked);
     EXPECT_EQ(marked->status, 200) << marked->body;
     EXPECT_TRUE(contains(marked->body, "Your record is now verified:")) << marked->body;
@@ -271,8 +274,8 @@ TEST_P(ReplayFrontDoorTest, TheUploadFormVerifiesTheSubmittersRecordOnlyWhenItsR
     ranking::RankingEntry claim;
     claim.scoreHigh = r.record.scoreHigh;
     claim.scoreLow = r.record.scoreLow + 1;
-    EXPECT_TRUE(contains(json, "\"id\":2,\"name\":\"other\",\"score\":\"" +
-                                   ranking::scoreText(claim) + "\""))
+    EXPECT_TRUE(contains(
+        json, "\"id\":2,\"name\":\"other\",\"score\":\"" + ranking::scoreText(claim) + "\""))
         << json;
     EXPECT_EQ(json.find("\"verified\":true"), json.rfind("\"verified\":true"));
     const auto replay = get(*service, std::string(kScript) + "?replay=1");
@@ -292,7 +295,8 @@ TEST_P(ReplayFrontDoorTest, VerifiedOnlyRefusesRecordsWithoutAReplayAndTakesThem
     EXPECT_EQ(entriesJson(*service), "{\"entries\":[],\"added\":null}\n");
 
     // The refusal's form sends the same record again, with the replay attached.
-    const std::regex form("<form method=\"post\" enctype=\"multipart/form-data\" action=\"([^\"]*)\">");
+    const std::regex form(
+        "<form method=\"post\" enctype=\"multipart/form-data\" action=\"([^\"]*)\">");
     std::smatch match;
     ASSERT_TRUE(std::regex_search(refused->body, match, form)) << refused->body;
     const std::string action = std::regex_replace(match[1].str(), std::regex("&amp;"), "&");
@@ -313,8 +317,7 @@ TEST_P(ReplayFrontDoorTest, VerifiedOnlyRefusesRecordsWithoutAReplayAndTakesThem
 TEST_P(ReplayFrontDoorTest, BodiesOverTheLimitGet413AndReplaysCountAgainstTheRateLimit) {
     auto service = start(2);
     const std::string web = std::string(kScript) + "?v2=big&format=json";
-    const auto tooLarge =
-        post(*service, web, std::string(262145, 'x'), "application/octet-stream");
+    const auto tooLarge = post(*service, web, std::string(262145, 'x'), "application/octet-stream");
     ASSERT_TRUE(tooLarge);
     EXPECT_EQ(tooLarge->status, 413);
     const auto atLimit = post(*service, web, std::string(262144, 'x'), "application/octet-stream");
@@ -326,8 +329,37 @@ TEST_P(ReplayFrontDoorTest, BodiesOverTheLimitGet413AndReplaysCountAgainstTheRat
     const auto limited = post(*service, web, scoringGame().bytes, "application/octet-stream");
     ASSERT_TRUE(limited);
     EXPECT_EQ(limited->status, 429);
-    EXPECT_EQ(limited->body, "{\"stored\":false,\"error\":\"Too many records from your address; "
-                             "please wait a minute.\"}\n");
+    EXPECT_EQ(limited->body,
+              "{\"stored\":false,\"error\":\"Too many records from your address; "
+              "please wait a minute.\"}\n");
+}
+
+TEST_P(ReplayFrontDoorTest, ReplayFramesBeyondAnAddressesMinuteGet429WithRetryAfter) {
+    // The smallest charge either front door takes: a thousand frames a minute, a few games.
+    constexpr std::uint64_t kPerMinute = 1000;
+    const std::string limit = std::to_string(kPerMinute);
+    RankingService service(GetParam().frontDoor, database.location(), 0,
+                           database.dir().path().string(), {"--replay-frames-per-minute", limit},
+                           {{"RANKING_REPLAY_FRAMES_PER_MINUTE", limit}});
+    const std::string target = std::string(kScript) + "?v2=frames&format=json";
+    std::uint64_t storedFrames = 0;
+    std::optional<httplib::Response> refused;
+    for (std::uint32_t seed = 500; seed < 520 && !refused; ++seed) {
+        const PlayedReplay game = playReplay(seed);
+        httplib::Result answer = post(service, target, game.bytes, "application/octet-stream");
+        ASSERT_TRUE(answer);
+        if (answer->status == 429) {
+            refused = *answer;
+        } else {
+            ASSERT_EQ(answer->status, 200) << answer->body;
+            storedFrames += game.replay.frameCount();
+        }
+    }
+    ASSERT_TRUE(refused) << "every game was re-played: " << storedFrames << " frames";
+    // What refilled while the games were sent is a few seconds' worth at most.
+    EXPECT_LE(storedFrames, kPerMinute + kPerMinute / 6);
+    EXPECT_TRUE(refused->has_header("Retry-After"));
+    EXPECT_TRUE(contains(refused->body, "Too many replays from your address")) << refused->body;
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, ReplayFrontDoorTest,
@@ -349,8 +381,9 @@ TEST(RankingPage, VerifiedEntriesLinkToTheWatchPageWhenTheGameIsServed) {
     claimed.id = 43;
     claimed.name = "c";
     const std::string served = ranking::rankingPage({proven, claimed}, std::nullopt, "/play/");
-    EXPECT_TRUE(contains(served, "<td class=\"verified\"><a href=\"/play/?watch=42\">\u2713 level "
-                                 "9, watch</a></td>"))
+    EXPECT_TRUE(contains(served,
+                         "<td class=\"verified\"><a href=\"/play/?watch=42\">\u2713 level "
+                         "9, watch</a></td>"))
         << served;
     EXPECT_TRUE(contains(served, "<td class=\"verified\"></td>"));
     EXPECT_FALSE(contains(served, "watch=43"));
