@@ -920,8 +920,8 @@ def case_record(session, args):
     kind, text, entry, links = send_record(session, "ウェブ走者", "ブラウザから")
     check(kind == "ok" and entry, f"sending gave {kind} {text!r}")
     watch_prefix = f"/play/?watch={entry}/"
-    check("/ranking/mof_ranking.cgi" in links and watch_prefix in links,
-          f"the answer links {links}")
+    check("/ranking/mof_ranking.cgi" in links and
+          any(link.startswith(watch_prefix) for link in links), f"the answer links {links}")
 
     # The ranking shows it verified, with the re-played numbers, and links it to the watch page.
     listing = session.browser.evaluate(
