@@ -17,11 +17,6 @@ VerifyResult refuse(std::string reason) {
     return refused;
 }
 
-// A score as recordText writes it.
-std::string scoreNumber(const ScoreRecord& record) {
-    return std::to_string(record.scoreHigh) + " " + std::to_string(record.scoreLow);
-}
-
 bool higherScore(const ScoreRecord& a, const ScoreRecord& b) {
     return a.scoreHigh > b.scoreHigh || (a.scoreHigh == b.scoreHigh && a.scoreLow > b.scoreLow);
 }
@@ -63,11 +58,17 @@ VerifyResult verifyReplayFile(std::string_view bytes) {
     return result;
 }
 
-std::string unprovenHalves(const ReplayOutcome& proven, const ScoreRecord& record) {
+// A score as recordText writes it.
+std::string scoreNumber(const ScoreRecord& record) {
+    return std::to_string(record.scoreHigh) + " " + std::to_string(record.scoreLow);
+}
+
+std::string unprovenHalves(const ReplayOutcome& proven, const ScoreRecord& record,
+                           ScoreText scoreText) {
     std::string text;
     if (proven.record.scoreHigh != record.scoreHigh || proven.record.scoreLow != record.scoreLow) {
-        text = "the score is not proven: the games reach score " + scoreNumber(proven.record) +
-               ", the record is " + scoreNumber(record);
+        text = "the score is not proven: the games reach score " + scoreText(proven.record) +
+               ", the record is " + scoreText(record);
     }
     if (proven.record.maxChain != record.maxChain) {
         if (!text.empty()) text += "; ";

@@ -49,9 +49,12 @@ VerifyResult verifyReplayFile(std::string_view bytes);
 VerifyResult verifyRecord(std::string_view bytes, const ScoreRecord& record);
 
 // Which halves of `record` the proven outcome leaves unproven, for people ("the score is not
-// proven: the games reach score 120, the record is 150"); empty when it proves exactly
-// `record`.
-std::string unprovenHalves(const ReplayOutcome& proven, const ScoreRecord& record);
+// proven: the games reach score 0 120, the record is 0 150"); empty when it proves exactly
+// `record`. `scoreText` writes a score; by default its two parts as the record's text does.
+using ScoreText = std::string (*)(const ScoreRecord&);
+std::string scoreNumber(const ScoreRecord& record);
+std::string unprovenHalves(const ReplayOutcome& proven, const ScoreRecord& record,
+                           ScoreText scoreText = scoreNumber);
 
 // Re-plays a replay already read. Refused when it was recorded under other rules, is empty or
 // longer than scorefile::kMaxReplayFrames, ends in game over before its last frame or not at

@@ -20,6 +20,28 @@ std::optional<Number> parseNumber(std::string_view text) {
     return value;
 }
 
+constexpr std::size_t kDigestDigits = 64;
+
+bool isDigest(std::string_view text) {
+    if (text.size() != kDigestDigits) return false;
+    for (const char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+// "ID" or "ID/SHA256".
+void readWatch(std::string_view value, PageOptions& options) {
+    const std::size_t slash = value.find('/');
+    const std::string_view digest =
+        slash == std::string_view::npos ? std::string_view() : value.substr(slash + 1);
+    if (slash != std::string_view::npos && !isDigest(digest)) return;
+    const auto entry = parseNumber<std::uint64_t>(value.substr(0, slash));
+    if (!entry) return;
+    options.watch = entry;
+    options.watchDigest = std::string(digest);
+}
+
 }  // namespace
 
 std::string percentDecode(std::string_view text) {
@@ -58,7 +80,7 @@ PageOptions parsePageOptions(std::string_view query) {
         } else if (name == "script") {
             options.script = value;
         } else if (name == "watch") {
-            if (auto entry = parseNumber<std::uint64_t>(value)) options.watch = entry;
+            readWatch(value, options);
         } else if (name == "probe") {
             if (value == "audio") options.audioProbe = true;
         }

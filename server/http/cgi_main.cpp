@@ -142,6 +142,7 @@ int main() {
     request.origin = variable("HTTP_ORIGIN");
     request.fetchSite = variable("HTTP_SEC_FETCH_SITE");
     request.host = variable("HTTP_HOST");
+    request.ifNoneMatch = variable("HTTP_IF_NONE_MATCH");
     request.contentType = variable("CONTENT_TYPE");
     request.now = static_cast<std::int64_t>(std::time(nullptr));
     if (request.method == "POST") {

@@ -256,6 +256,7 @@ int main(int argc, char** argv) {
         request.origin = incoming.head.field("origin").value_or("");
         request.fetchSite = incoming.head.field("sec-fetch-site").value_or("");
         request.host = incoming.head.field("host").value_or("");
+        request.ifNoneMatch = incoming.head.field("if-none-match").value_or("");
         request.contentType = incoming.head.field("content-type").value_or("");
         request.body = incoming.body;
         request.now = static_cast<std::int64_t>(std::time(nullptr));

@@ -25,6 +25,7 @@ struct HttpRequest {
     std::string origin = {};
     std::string fetchSite = {};
     std::string host = {};
+    std::string ifNoneMatch = {};  // the If-None-Match field: the entity tags a cache holds
 };
 
 struct HttpResponse {
@@ -33,6 +34,7 @@ struct HttpResponse {
     std::string body;
     std::string cacheControl = "no-store";
     std::int64_t retryAfterSeconds = 0;  // sent as Retry-After when above 0
+    std::string etag = {};               // sent as ETag when not empty
 };
 
 }  // namespace ranking

@@ -131,7 +131,7 @@ HttpResponse route(const HttpRequest& request, RankingStore& store,
         return answer.message(405, "Not allowed", std::string(found->notAllowed));
     if (found->kind == RouteKind::StoredReplay)
         return replayFileAnswer(store, std::string_view(request.path).substr(found->path.size()),
-                                answer.json);
+                                answer.json, request.ifNoneMatch);
     if (!parameters)
         return answer.message(400, "Record refused",
                               std::string(describeRefusal(Refusal::MalformedQuery)));
@@ -143,7 +143,7 @@ HttpResponse route(const HttpRequest& request, RankingStore& store,
         return receive(request, store, settings, answer, *parameters);
     }
     if (const std::string* replay = findValue(*parameters, "replay"))
-        return replayFileAnswer(store, *replay, answer.json);
+        return replayFileAnswer(store, *replay, answer.json, request.ifNoneMatch);
     if (looksLikeSubmission(*parameters))
         return submit(request, store, settings, answer, *parameters);
     if (const std::string* name = findValue(*parameters, "name"); name && !name->empty())

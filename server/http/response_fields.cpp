@@ -27,6 +27,7 @@ HeaderFields responseFields(const HttpResponse& response) {
                            {"Referrer-Policy", "no-referrer"}};
     if (response.retryAfterSeconds > 0)
         fields.emplace_back("Retry-After", std::to_string(response.retryAfterSeconds));
+    if (!response.etag.empty()) fields.emplace_back("ETag", response.etag);
     if (response.contentType.rfind("text/html", 0) == 0)
         fields.emplace_back("Content-Security-Policy", htmlPolicy());
     return fields;

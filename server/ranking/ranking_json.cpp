@@ -7,12 +7,18 @@
 
 namespace ranking {
 
-std::string replayAddress(std::int64_t id) {
-    return std::string(kReplayPathPrefix) + std::to_string(id);
+std::string replayName(const RankingEntry& entry) {
+    std::string name = std::to_string(entry.id);
+    if (!entry.replayDigest.empty()) name += "/" + entry.replayDigest;
+    return name;
 }
 
-std::string watchAddress(std::int64_t id) {
-    return std::string(kSitePrefix) + "?watch=" + std::to_string(id);
+std::string replayAddress(const RankingEntry& entry) {
+    return std::string(kReplayPathPrefix) + replayName(entry);
+}
+
+std::string watchAddress(const RankingEntry& entry) {
+    return std::string(kSitePrefix) + "?watch=" + replayName(entry);
 }
 
 std::string rankingJson(const std::vector<RankingEntry>& entries,
@@ -33,7 +39,7 @@ std::string rankingJson(const std::vector<RankingEntry>& entries,
         out += e.verified ? ",\"verified\":true" : ",\"verified\":false";
         if (e.verified) {
             out += ",\"level\":" + std::to_string(e.level);
-            out += ",\"replay\":" + jsonString(replayAddress(e.id));
+            out += ",\"replay\":" + jsonString(replayAddress(e));
         }
         out += '}';
     }
@@ -56,8 +62,8 @@ std::string storedReplayJson(const RankingEntry& entry) {
            ",\"verified\":true,\"score\":" + jsonString(scoreText(entry)) +
            ",\"chain\":" + std::to_string(entry.maxChain) +
            ",\"level\":" + std::to_string(entry.level) +
-           ",\"replay\":" + jsonString(replayAddress(entry.id)) +
-           ",\"watch\":" + jsonString(watchAddress(entry.id)) + "}\n";
+           ",\"replay\":" + jsonString(replayAddress(entry)) +
+           ",\"watch\":" + jsonString(watchAddress(entry)) + "}\n";
 }
 
 std::string refusedReplayJson(const std::string& message) {

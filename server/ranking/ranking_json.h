@@ -26,8 +26,11 @@ std::string errorJson(const std::string& message);
 std::string storedReplayJson(const RankingEntry& entry);
 std::string refusedReplayJson(const std::string& message);
 
-// Where entry `id`'s replay is answered, and the game's page that plays it back.
-std::string replayAddress(std::int64_t id);
-std::string watchAddress(std::int64_t id);
+// How links name an entry's replay: "ID/SHA256" (its id and the SHA-256 of its bytes), so
+// that the address names the game's content and can be cached for good; "ID" when the digest
+// is not known. Where the replay is answered, and the game's page that plays it back.
+std::string replayName(const RankingEntry& entry);
+std::string replayAddress(const RankingEntry& entry);
+std::string watchAddress(const RankingEntry& entry);
 
 }  // namespace ranking

@@ -3,6 +3,7 @@
 #include "ranking_page.h"
 
 #include "entry_format.h"
+#include "ranking_json.h"
 #include "text_escape.h"
 
 namespace ranking {
@@ -53,8 +54,8 @@ std::string verifiedMark(const RankingEntry& entry, const std::string& gameAddre
     if (!entry.verified) return "";
     const std::string mark = "\u2713 level " + std::to_string(entry.level);
     if (gameAddress.empty()) return mark;
-    return "<a href=\"" + escapeHtml(gameAddress) + "?watch=" + std::to_string(entry.id) + "\">" +
-           mark + ", watch</a>";
+    return "<a href=\"" + escapeHtml(gameAddress) + "?watch=" + escapeHtml(replayName(entry)) +
+           "\">" + mark + ", watch</a>";
 }
 
 std::string entryTable(const std::vector<RankingEntry>& entries,

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "ascii_text.h"
-#include "entry_format.h"
 #include "front_door_settings.h"
 #include "multipart_form.h"
 #include "ranking_json.h"
 #include "ranking_page.h"
 #include "replay_file.h"
 #include "replay_verifier.h"
+#include "score_value.h"
 #include "sha256_base64.h"
 #include "submission.h"
 
@@ -25,17 +25,31 @@ ReplayPostOutcome refuse(int status, std::string error) {
     return {status, std::move(error), {}, {}};
 }
 
-std::string describe(const RankingEntry& entry) {
-    return "score " + scoreText(entry) + ", chain " + std::to_string(entry.maxChain);
+ScoreRecord recordOf(const RankingEntry& entry) {
+    ScoreRecord record;
+    record.scoreHigh = entry.scoreHigh;
+    record.scoreLow = entry.scoreLow;
+    record.maxChain = entry.maxChain;
+    return record;
 }
 
 bool sameRecord(const RankingEntry& a, const RankingEntry& b) {
     return a.scoreHigh == b.scoreHigh && a.scoreLow == b.scoreLow && a.maxChain == b.maxChain;
 }
 
+// Names the half of the record (its score, its chain or both) that the games do not reach.
+ReplayOutcome provenBy(const RankingEntry& played) {
+    ReplayOutcome outcome;
+    outcome.record = recordOf(played);
+    outcome.level = played.level;
+    return outcome;
+}
 ReplayPostOutcome notThisGame(const RankingEntry& played, const RankingEntry& record) {
-    return refuse(400, "The replay is not this record's game: it reaches " + describe(played) +
-                           ", the record is " + describe(record) + ".");
+    const ScoreText asShown = [](const ScoreRecord& score) {
+        return formatScoreValue(score.scoreHigh, score.scoreLow);
+    };
+    return refuse(400, "The replay is not this record's game: " +
+                           unprovenHalves(provenBy(played), recordOf(record), asShown) + ".");
 }
 
 ReplayPostOutcome noSuchRecord(std::int64_t id) {
@@ -51,13 +65,16 @@ ReplayPostOutcome sameGame(std::int64_t entryId) {
                   "This game is already on the ranking as entry " + std::to_string(entryId) + ".");
 }
 
-// Counts the request against the sender's limit, then re-plays the replay. On success
+// Counts the request against the sender's limit, then re-plays the replay for a record to be
+// kept under `name`. On success
 // `played` holds the re-play's numbers and `games` the identities of the file's games in file
-// order; otherwise the refusal is returned: a game the ranking holds already is named as such
-// also when its file is refused for what follows its game over or for the record it claims.
+// order; otherwise the refusal is returned: games the ranking would refuse as already held
+// (see RankingStore::refusingHolder) are named as such also when their file is refused for
+// what follows a game over or for the record it claims.
 std::optional<ReplayPostOutcome> replayAdmitted(const HttpRequest& request, RankingStore& store,
                                                 const HandlerSettings& settings,
-                                                const std::string& bytes, RankingEntry& played,
+                                                const std::string& bytes, const std::string& name,
+                                                RankingEntry& played,
                                                 std::vector<GameIdentity>& games) {
     ReplayBudget::Entry entered;
     if (settings.replayBudget) {
@@ -75,9 +92,7 @@ std::optional<ReplayPostOutcome> replayAdmitted(const HttpRequest& request, Rank
     if (verified.identity) games.push_back(*verified.identity);
     games.insert(games.end(), verified.laterGames.begin(), verified.laterGames.end());
     if (!verified.outcome) {
-        for (const GameIdentity& game : games) {
-            if (const auto same = store.entryWithSameGame(game)) return sameGame(*same);
-        }
+        if (const auto same = store.refusingHolder(games, name)) return sameGame(*same);
         return refuse(400, "The replay was refused: " + verified.refusal + ".");
     }
     played.scoreHigh = verified.outcome->record.scoreHigh;
@@ -100,7 +115,7 @@ ReplayPostOutcome verifyStored(const HttpRequest& request, RankingStore& store,
     // same answer as when it is sent twice at once (already on the ranking).
     RankingEntry played;
     std::vector<GameIdentity> games;
-    if (auto refused = replayAdmitted(request, store, settings, bytes, played, games))
+    if (auto refused = replayAdmitted(request, store, settings, bytes, stored->name, played, games))
         return *refused;
     std::int64_t holder = 0;
     switch (store.markVerified(*id, played, bytes, games, &holder)) {
@@ -113,6 +128,7 @@ ReplayPostOutcome verifyStored(const HttpRequest& request, RankingStore& store,
     RankingEntry marked = *stored;
     marked.verified = true;
     marked.level = played.level;
+    marked.replayDigest = sha256Hex(bytes);
     return {200, "", marked, "Your record is now verified:"};
 }
 
@@ -124,7 +140,8 @@ ReplayPostOutcome storeNew(const HttpRequest& request, RankingStore& store,
     if (!read.submission) return refuse(400, std::string(describeRefusal(read.refusal)));
     RankingEntry played;
     std::vector<GameIdentity> games;
-    if (auto refused = replayAdmitted(request, store, settings, bytes, played, games))
+    if (auto refused =
+            replayAdmitted(request, store, settings, bytes, read.submission->name, played, games))
         return *refused;
     RankingEntry entry = played;
     entry.name = std::move(read.submission->name);
@@ -143,6 +160,7 @@ ReplayPostOutcome storeNew(const HttpRequest& request, RankingStore& store,
     const AddResult added = store.add(entry, counted, settings.keepAddressSeconds, bytes, games);
     if (added.sameGameAs != 0) return sameGame(added.sameGameAs);
     entry.id = added.id;
+    entry.replayDigest = sha256Hex(bytes);
     return {200, "", entry, "Your verified record was added:"};
 }
 
@@ -191,20 +209,45 @@ ReplayPostOutcome receiveReplay(const HttpRequest& request, RankingStore& store,
     return storeNew(request, store, settings, parameters, *body.bytes);
 }
 
-HttpResponse replayFileAnswer(RankingStore& store, std::string_view address, bool json) {
+namespace {
+
+// Whether an If-None-Match field names `tag` (or any tag, "*"); a weak tag ("W/...") matches
+// its strong form, as the field's comparison is weak.
+bool namesTag(std::string_view field, std::string_view tag) {
+    while (!field.empty()) {
+        const std::size_t comma = field.find(',');
+        std::string_view one = trimmed(field.substr(0, comma));
+        field = comma == std::string_view::npos ? std::string_view{} : field.substr(comma + 1);
+        if (one.substr(0, 2) == "W/") one.remove_prefix(2);
+        if (one == "*" || one == tag) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+HttpResponse replayFileAnswer(RankingStore& store, std::string_view address, bool json,
+                              std::string_view ifNoneMatch) {
     const std::size_t slash = address.find('/');
     const std::optional<std::int64_t> id = parseCount(address.substr(0, slash));
     std::optional<std::string> bytes;
     if (id) bytes = store.replay(*id);
     const bool namesBytes = slash != std::string_view::npos;
-    if (bytes && namesBytes && address.substr(slash + 1) != sha256Hex(*bytes)) bytes.reset();
+    const std::string digest = bytes ? sha256Hex(*bytes) : std::string();
+    if (bytes && namesBytes && address.substr(slash + 1) != digest) bytes.reset();
     if (!bytes) {
         const std::string text = "There is no replay at this address.";
         if (json) return {404, kJsonType, errorJson(text), "no-store"};
         return {404, kHtmlType, messagePage("Not found", text), "no-store"};
     }
-    return {200, "application/octet-stream", std::move(*bytes),
-            namesBytes ? "public, max-age=31536000, immutable" : "no-cache"};
+    HttpResponse answer{200, "application/octet-stream", std::move(*bytes),
+                        namesBytes ? "public, max-age=31536000, immutable" : "no-cache"};
+    answer.etag = "\"" + digest + "\"";
+    if (namesTag(ifNoneMatch, answer.etag)) {
+        answer.status = 304;
+        answer.body.clear();
+    }
+    return answer;
 }
 
 }  // namespace ranking

@@ -52,7 +52,9 @@ ReplayBody replayFromBody(std::string_view contentType, std::string_view body);
 // the SHA-256 of its bytes in hexadecimal ("ID/SHA256"): 200 with its bytes, or 404 (as JSON
 // with `json`). An id alone may name another game tomorrow (a database made anew numbers its
 // entries anew), so that answer is revalidated every time; the address that names the bytes
-// is cached for a year.
-HttpResponse replayFileAnswer(RankingStore& store, std::string_view address, bool json = false);
+// is cached for a year. Both carry the digest as their entity tag, and a cache that already
+// holds it (`ifNoneMatch`, the request's If-None-Match) is answered 304 without the bytes.
+HttpResponse replayFileAnswer(RankingStore& store, std::string_view address, bool json = false,
+                              std::string_view ifNoneMatch = {});
 
 }  // namespace ranking

@@ -14,8 +14,10 @@ namespace ranking {
 namespace {
 
 const std::string kCandidates =
-    "SELECT entry_id, path_hex FROM game_identities"
-    " WHERE start_state = $1 AND sample_count >= $2 AND sample_count <= $3 ORDER BY entry_id";
+    "SELECT g.entry_id, g.path_hex, e.name FROM game_identities g"
+    " JOIN entries e ON e.id = g.entry_id"
+    " WHERE g.start_state = $1 AND g.sample_count >= $2 AND g.sample_count <= $3"
+    " ORDER BY g.entry_id, g.game";
 const std::string kKeepIdentity =
     "INSERT INTO game_identities (entry_id, game, start_state, sample_count, path_hex)"
     " VALUES ($1, $2, $3, $4, $5)";
@@ -33,26 +35,37 @@ void lockGamesFrom(SqlConnection& connection, const std::vector<GameIdentity>& g
         connection.lockKey("games from " + std::to_string(start));
 }
 
-std::optional<std::int64_t> entryWithSameGame(SqlConnection& connection, const GameIdentity& game) {
+std::optional<GameHolder> entryWithSameGame(SqlConnection& connection, const GameIdentity& game) {
     const SampleCountRange counts = sampleCountsThatCanMatch(game.path.size());
     const std::vector<SqlRow> rows = connection.query(
         kCandidates,
         {std::int64_t{game.startState}, std::int64_t{counts.lowest}, std::int64_t{counts.highest}});
     for (const SqlRow& row : rows) {
-        if (row.size() != 2 || !row[0] || !row[1]) throw StoreError("unexpected result shape");
+        if (row.size() != 3 || !row[0] || !row[1] || !row[2])
+            throw StoreError("unexpected result shape");
         std::optional<std::vector<PathSample>> path = decodePath(fromHex(*row[1]));
         if (!path) throw StoreError("a stored game path has a broken length");
         if (isSameGame(game, GameIdentity{game.startState, std::move(*path)}))
-            return std::stoll(*row[0]);
+            return GameHolder{std::stoll(*row[0]), *row[2]};
     }
     return std::nullopt;
 }
 
-std::optional<std::int64_t> entryWithAnyOf(SqlConnection& connection,
-                                           const std::vector<GameIdentity>& games) {
+std::optional<std::int64_t> refusingHolder(SqlConnection& connection,
+                                           const std::vector<GameIdentity>& games,
+                                           std::string_view name) {
+    std::optional<std::int64_t> firstHolder;
+    bool allStored = true;
     for (const GameIdentity& game : games) {
-        if (const auto holder = entryWithSameGame(connection, game)) return holder;
+        const std::optional<GameHolder> holder = entryWithSameGame(connection, game);
+        if (!holder) {
+            allStored = false;
+            continue;
+        }
+        if (holder->name != name) return holder->entryId;
+        if (!firstHolder) firstHolder = holder->entryId;
     }
+    if (allStored) return firstHolder;
     return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game_identity.h"
@@ -23,12 +24,25 @@ namespace ranking {
 // ascending order, so two transactions never wait for each other.
 void lockGamesFrom(SqlConnection& connection, const std::vector<GameIdentity>& games);
 
-// The first entry (by id) whose stored games include `game`, if any.
-std::optional<std::int64_t> entryWithSameGame(SqlConnection& connection, const GameIdentity& game);
+// An entry that holds a game, and the name it is kept under.
+struct GameHolder {
+    std::int64_t entryId = 0;
+    std::string name;
+};
 
-// The entry that holds the first of `games` (in their order) that is stored, if any.
-std::optional<std::int64_t> entryWithAnyOf(SqlConnection& connection,
-                                           const std::vector<GameIdentity>& games);
+// The first entry (by id) whose stored games include `game`, if any: the entry that holds it.
+std::optional<GameHolder> entryWithSameGame(SqlConnection& connection, const GameIdentity& game);
+
+// Whether `games` (a replay file's, in file order) may prove a record kept under `name`; if
+// not, the entry that holds them. A stored game proves a record again only under the exact
+// name (the same bytes) of the entry that holds it, beside a game that is not stored yet: the
+// same player's new record may keep their own older game of the score or of the chain, but
+// nobody else may use it, and a file whose games are all stored proves nothing new. Answers
+// the first entry (by the games' order) that holds one of them under another name, else the
+// entry that holds the first game when all are stored, else nothing.
+std::optional<std::int64_t> refusingHolder(SqlConnection& connection,
+                                           const std::vector<GameIdentity>& games,
+                                           std::string_view name);
 
 // Keeps `games` as the games of entry `entryId`, each under its place in the list (its place
 // in the replay file).

@@ -153,7 +153,8 @@ AddResult RankingStore::add(const RankingEntry& entry, const RateLimit& limit,
         return withWriteTransaction(db, [&] {
             forgetIfDue(entry.createdAt, kept, limit.windowSeconds);
             lockGamesFrom(db, games);
-            if (const auto same = entryWithAnyOf(db, games)) return AddResult{false, 0, *same};
+            if (const auto same = ranking::refusingHolder(db, games, entry.name))
+                return AddResult{false, 0, *same};
             if (admitIn(entry.clientAddress, entry.createdAt, limit) == Admission::OverLimit)
                 return AddResult{false, 0, 0};
             const std::vector<SqlRow> inserted = db.query(
@@ -221,13 +222,13 @@ MarkResult RankingStore::markVerified(std::int64_t id, const RankingEntry& outco
             db.lockKey("entry " + std::to_string(id));
             const std::vector<RankingEntry> found = toEntries(db.query(kEntryById, {id}));
             if (found.empty()) return MarkResult::NoSuchEntry;
+            const RankingEntry& stored = found[0];
             // A known game is named first: the same game sent twice at once gets the same
             // answer whichever upload marks the entry.
-            if (const auto same = entryWithAnyOf(db, games)) {
+            if (const auto same = ranking::refusingHolder(db, games, stored.name)) {
                 if (sameGameAs) *sameGameAs = *same;
                 return MarkResult::SameGame;
             }
-            const RankingEntry& stored = found[0];
             if (stored.verified) return MarkResult::AlreadyVerified;
             if (stored.scoreHigh != outcome.scoreHigh || stored.scoreLow != outcome.scoreLow ||
                 stored.maxChain != outcome.maxChain)
@@ -242,7 +243,16 @@ MarkResult RankingStore::markVerified(std::int64_t id, const RankingEntry& outco
 }
 
 std::optional<std::int64_t> RankingStore::entryWithSameGame(const GameIdentity& game) {
-    return retriedOnce([&] { return ranking::entryWithSameGame(*connection_, game); });
+    return retriedOnce([&]() -> std::optional<std::int64_t> {
+        const std::optional<GameHolder> holder = ranking::entryWithSameGame(*connection_, game);
+        if (!holder) return std::nullopt;
+        return holder->entryId;
+    });
+}
+
+std::optional<std::int64_t> RankingStore::refusingHolder(const std::vector<GameIdentity>& games,
+                                                         const std::string& name) {
+    return retriedOnce([&] { return ranking::refusingHolder(*connection_, games, name); });
 }
 
 std::optional<std::string> RankingStore::replay(std::int64_t id) {

@@ -58,9 +58,10 @@ public:
     // at most every kForgetIntervalSeconds, so an address may outlive its time by that much.
     // A non-empty `replay` is kept with the entry, which is then stored as verified (the
     // caller has re-played it to the entry's numbers). With the identities of the replay's
-    // `games` (in file order), the entry is stored only when no stored entry holds any of them
-    // (see game_identity_store.h), and then keeps them all: the lookup and the insert are one
-    // transaction, locked against every other that keeps a game from the same starts.
+    // `games` (in file order), the entry is stored only when they may prove a record under its
+    // name (see refusingHolder in game_identity_store.h), and then keeps them all: the lookup and
+    // the insert are one transaction, locked against every other that keeps a game from the same
+    // starts.
     AddResult add(const RankingEntry& entry, const RateLimit& limit,
                   std::int64_t keepAddressSeconds = 0, std::string_view replay = {},
                   const std::vector<GameIdentity>& games = {});
@@ -81,17 +82,21 @@ public:
     void giveBackFrames(const std::string& clientAddress, const FrameCharge& charge);
 
     // Marks entry `id` verified with `replay` and its level, provided (given the identities of
-    // the replay's `games`) no stored entry holds any of them (else SameGame, and `sameGameAs`
-    // names the one that does), it is not verified yet and it holds exactly the score and
-    // chain of `outcome`; the entry then keeps the games. The checks and the marking are one
-    // transaction that locks the entry and the games of the same starts. The entry's own
-    // numbers are never changed.
+    // the replay's `games`) they may prove a record under entry `id`'s name (else SameGame, and
+    // `sameGameAs` names the entry that holds them: see refusingHolder), it is not verified yet and
+    // it holds exactly the score and chain of `outcome`; the entry then keeps the games. The checks
+    // and the marking are one transaction that locks the entry and the games of the same starts.
+    // The entry's own numbers are never changed.
     MarkResult markVerified(std::int64_t id, const RankingEntry& outcome, std::string_view replay,
                             const std::vector<GameIdentity>& games = {},
                             std::int64_t* sameGameAs = nullptr);
 
     // The entry that holds `game`, if any; a plain read, for answers that store nothing.
     std::optional<std::int64_t> entryWithSameGame(const GameIdentity& game);
+    // The entry that keeps `games` from proving a record under `name` (see refusingHolder in
+    // game_identity_store.h), if any; a plain read.
+    std::optional<std::int64_t> refusingHolder(const std::vector<GameIdentity>& games,
+                                               const std::string& name);
 
     // The replay kept with entry `id`, if it has one.
     std::optional<std::string> replay(std::int64_t id);

@@ -154,7 +154,7 @@ TEST_P(GameIdentityStoreTest, AGameIsKeptOnceWhetherAddedOrMarkingARecordVerifie
               ranking::MarkResult::SameGame);
     EXPECT_EQ(holder, first.id);
     EXPECT_FALSE(store->entry(typed)->verified);
-    const std::int64_t typedB = store->add(named(b.record, "typed", 40), kNoLimit).id;
+    const std::int64_t typedB = store->add(named(b.record, "bob", 40), kNoLimit).id;
     EXPECT_EQ(store->markVerified(typedB, b.record, b.bytes, {b.identity}, &holder),
               ranking::MarkResult::Marked);
     EXPECT_EQ(store->entryWithSameGame(b.identity), typedB);
@@ -193,6 +193,68 @@ TEST_P(GameIdentityStoreTest, EveryGameOfAFileIsKeptSoNoneCanLaterProveARecordAl
               ranking::MarkResult::SameGame);
     EXPECT_EQ(holder, kept.id);
     EXPECT_EQ(store->topEntries(100, true).size(), 1u);
+}
+
+// A stored game may prove a record again only under the exact name of the entry that holds
+// it and beside a game not stored yet: the player who kept it may send a new best score that
+// keeps their older longest chain; any other name, also one that differs only in case or a
+// space, is refused naming that entry, and so is a file whose games are all stored. Alike for
+// new records and for records verified.
+TEST_P(GameIdentityStoreTest, AStoredGameProvesARecordAgainOnlyUnderTheNameThatHoldsIt) {
+    const KeptGame score = keptGame(1);
+    const KeptGame chain = keptGame(2);
+    const KeptGame newScore = keptGame(3);
+    const KeptGame otherScore = keptGame(4);
+    auto store = ranking::openStore(database.location());
+    ASSERT_EQ(store
+                  ->add(named(score.record, "alice", 10), kNoLimit, 0, twoGameFile(score, chain),
+                        {score.identity, chain.identity})
+                  .id,
+              1);
+
+    struct Case {
+        std::string what;
+        bool verifying;  // marks a record typed in by hand, else adds a new one
+        std::string name;
+        const KeptGame* first;
+        const KeptGame* second;  // null: a one-game file
+        std::int64_t holder;     // the entry named in the refusal; 0: taken
+    };
+    const std::vector<Case> cases = {
+        {"a new score beside her stored chain", false, "alice", &newScore, &chain, 0},
+        {"the same file again", false, "alice", &newScore, &chain, 2},
+        {"her stored game of the score alone", false, "alice", &score, nullptr, 1},
+        {"another name", false, "mallory", &otherScore, &chain, 1},
+        {"the name in another case", false, "Alice", &otherScore, &chain, 1},
+        {"the name with a space", false, "alice ", &otherScore, &chain, 1},
+        {"another name verifying", true, "mallory", &otherScore, &chain, 1},
+        {"her name verifying", true, "alice", &otherScore, &chain, 0},
+    };
+    std::int64_t time = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<GameIdentity> games = {c.first->identity};
+        std::string bytes = c.first->bytes;
+        if (c.second) {
+            games.push_back(c.second->identity);
+            bytes = twoGameFile(*c.first, *c.second);
+        }
+        const RankingEntry record = named(c.first->record, c.name, time += 10);
+        if (c.verifying) {
+            const std::int64_t typed = store->add(record, kNoLimit).id;
+            std::int64_t refusedFor = 0;
+            EXPECT_EQ(store->markVerified(typed, c.first->record, bytes, games, &refusedFor),
+                      c.holder == 0 ? ranking::MarkResult::Marked : ranking::MarkResult::SameGame);
+            EXPECT_EQ(refusedFor, c.holder);
+            EXPECT_EQ(store->entry(typed)->verified, c.holder == 0);
+        } else {
+            const ranking::AddResult added = store->add(record, kNoLimit, 0, bytes, games);
+            EXPECT_EQ(added.stored, c.holder == 0);
+            EXPECT_EQ(added.sameGameAs, c.holder);
+        }
+    }
+    EXPECT_EQ(store->entriesForName("alice", 100, true).size(), 3u);
+    EXPECT_EQ(store->entriesForName("mallory", 100, true).size(), 0u);
 }
 
 // A database as the version-3 program left it: verified entries with their replays (one game

@@ -2,7 +2,8 @@
 // SQLite and on PostgreSQL. A stored game sent again, under another name, as another file of
 // the same game or to verify a record typed in by hand, is refused with 409 naming its entry;
 // games played apart from one start are both stored; two uploads of one game at once store it
-// once. Stored replays are cached long only at the address that names their bytes.
+// once. Stored replays are cached long only at the address that names their bytes, and both
+// addresses are revalidated by the digest as entity tag.
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
@@ -139,6 +140,44 @@ TEST_P(OneGameOneRecordTest, EveryBorrowedFormOfAStoredGameIsRefusedWith409Namin
     EXPECT_FALSE(contains(json, "\"id\":3,")) << json;
 }
 
+// The player whose entry holds a game may send it again inside a new record (a new game of
+// the score beside their stored game of the chain); another name, even in another case, gets
+// the 409 naming the entry that holds it, and so does the same file sent again.
+TEST_P(OneGameOneRecordTest, AStoredGameProvesANewRecordOnlyUnderItsHoldersExactName) {
+    const std::string stored = scorefile::encodeReplay(storedGame());
+    const auto first = post(webTarget("Alice"), stored);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->status, 200) << first->body;
+    const std::string both =
+        scorefile::encodeReplayFile({carefulGame(9), storedGame()});  // score, then chain
+    struct Case {
+        std::string name;
+        int status;
+        int entry;  // the entry stored (200) or named (409)
+    };
+    const Case cases[] = {
+        {"alice", 409, 1}, {"Alice%20", 409, 1}, {"Mallory", 409, 1},
+        {"Alice", 200, 2}, {"Alice", 409, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = post(webTarget(c.name), both);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, c.status) << answer->body;
+        const std::string entry = std::to_string(c.entry);
+        if (c.status == 409) {
+            EXPECT_EQ(answer->body,
+                      "{\"stored\":false,\"error\":\"This game is already on the ranking as "
+                      "entry " +
+                          entry + ".\"}\n");
+        } else {
+            EXPECT_TRUE(contains(answer->body, "{\"stored\":true,\"id\":" + entry + ","))
+                << answer->body;
+        }
+    }
+    EXPECT_FALSE(contains(entriesJson(), "\"id\":3,"));
+}
+
 TEST_P(OneGameOneRecordTest, GamesPlayedApartFromOneStartAreAllStored) {
     int stored = 0;
     for (const std::uint32_t player : {2u, 9u, 303u, 1010u}) {
@@ -219,6 +258,36 @@ TEST_P(OneGameOneRecordTest, AStoredReplayIsCachedLongOnlyAtTheAddressThatNamesI
             EXPECT_EQ(answer->body, bytes);
         }
     }
+    // Both addresses carry the digest as the entity tag; a cache that holds it is told 304.
+    std::vector<std::string> tagged = {std::string(kScript) + "?replay=1",
+                                       std::string(kScript) + "?replay=1/" + hash};
+    if (GetParam().frontDoor == FrontDoor::Embedded)
+        tagged.insert(tagged.end(), {"/ranking/replay/1", "/ranking/replay/1/" + hash});
+    const std::string tag = "\"" + hash + "\"";
+    struct Revalidation {
+        std::string ifNoneMatch;
+        int status;
+    };
+    const Revalidation revalidations[] = {
+        {tag, 304},
+        {"W/" + tag, 304},
+        {"\"" + std::string(64, '0') + "\", " + tag, 304},
+        {"*", 304},
+        {"\"" + std::string(64, '0') + "\"", 200},
+        {hash, 200},  // not a quoted tag
+    };
+    for (const std::string& target : tagged) {
+        for (const Revalidation& r : revalidations) {
+            SCOPED_TRACE(target + " If-None-Match: " + r.ifNoneMatch);
+            const auto answer =
+                service->client()->Get(target.c_str(), {{"If-None-Match", r.ifNoneMatch}});
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->status, r.status);
+            EXPECT_EQ(answer->get_header_value("ETag"), tag);
+            EXPECT_EQ(answer->body, r.status == 200 ? bytes : "");
+        }
+    }
+
     const auto json = get(std::string(kScript) + "?replay=9&format=json");
     ASSERT_TRUE(json);
     EXPECT_EQ(json->status, 404);

@@ -13,6 +13,8 @@
 #include "ranking_address.h"
 #include "ranking_page.h"
 #include "ranking_services.h"
+#include "sha256_base64.h"
+#include "text_escape.h"
 
 namespace {
 
@@ -43,12 +45,14 @@ std::string scoreOf(const scorefile::Replay& replay) {
     return ranking::scoreText(entry);
 }
 
-// The query the submitter sends for the replay's record (or its score changed by `lowDelta`).
+// The query the submitter sends for the replay's record (or its score changed by `lowDelta`
+// and its chain by `chainDelta`).
 std::string submitterTarget(const std::string& name, const scorefile::Replay& replay,
-                            std::uint32_t lowDelta = 0) {
+                            std::uint32_t lowDelta = 0, std::uint32_t chainDelta = 0) {
     scorefile::VerifiedScore score;
     score.record = replay.record;
     score.record.scoreLow += lowDelta;
+    score.record.maxChain += chainDelta;
     score.check = scorefile::checkValue(score.record);
     const std::string address =
         buildRankingAddress(std::string("http://h") + kScript, name, "", score);
@@ -112,11 +116,12 @@ TEST_P(ReplayFrontDoorTest, AWebRecordIsStoredVerifiedWithTheReplayedNumbers) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->status, 200);
     EXPECT_EQ(stored->get_header_value("Content-Type"), "application/json; charset=utf-8");
-    EXPECT_EQ(stored->body,
-              "{\"stored\":true,\"id\":1,\"verified\":true,\"score\":\"" + scoreOf(r) +
-                  "\",\"chain\":" + std::to_string(r.record.maxChain) +
-                  ",\"level\":" + std::to_string(r.level) +
-                  ",\"replay\":\"/ranking/replay/1\",\"watch\":\"/play/?watch=1\"}\n");
+    EXPECT_EQ(stored->body, "{\"stored\":true,\"id\":1,\"verified\":true,\"score\":\"" +
+                                scoreOf(r) + "\",\"chain\":" + std::to_string(r.record.maxChain) +
+                                ",\"level\":" + std::to_string(r.level) +
+                                ",\"replay\":\"/ranking/replay/1/" +
+                                ranking::sha256Hex(game.bytes) + "\",\"watch\":\"/play/?watch=1/" +
+                                ranking::sha256Hex(game.bytes) + "\"}\n");
 
     // A record without a replay beside it, to show the difference.
     ASSERT_TRUE(get(*service, submitterTarget("plain", r, 1)));
@@ -124,7 +129,8 @@ TEST_P(ReplayFrontDoorTest, AWebRecordIsStoredVerifiedWithTheReplayedNumbers) {
     EXPECT_TRUE(contains(all, "\"name\":\"ボイス\",\"score\":\"" + scoreOf(r) + "\"")) << all;
     EXPECT_TRUE(contains(all, "\"comment\":\"web play\""));
     EXPECT_TRUE(contains(all, "\"verified\":true,\"level\":" + std::to_string(r.level) +
-                                  ",\"replay\":\"/ranking/replay/1\"}"))
+                                  ",\"replay\":\"/ranking/replay/1/" +
+                                  ranking::sha256Hex(game.bytes) + "\"}"))
         << all;
     EXPECT_TRUE(contains(all, "\"name\":\"plain\"")) << all;
     EXPECT_TRUE(contains(all, "\"verified\":false}")) << all;
@@ -224,6 +230,52 @@ TEST_P(ReplayFrontDoorTest, EachRefusedReplayGives400WithItsReasonAndStoresNothi
     EXPECT_TRUE(contains(page->body, "Replay refused"));
 }
 
+// A replay that reaches another record than the one it is sent for is refused naming the half
+// of the record it does not prove, as a new record (JSON) and through the upload form (page).
+TEST_P(ReplayFrontDoorTest, ARefusalNamesTheHalfOfTheRecordThatIsNotProven) {
+    const PlayedReplay& game = scoringGame();
+    const scorefile::Replay& r = game.replay;
+    scorefile::Replay higher = r;
+    higher.record.scoreLow += 5;
+    const std::string scoreGap = "the score is not proven: the games reach score " + scoreOf(r) +
+                                 ", the record is " + scoreOf(higher);
+    const std::string chainGap = "the chain is not proven: the games reach chain " +
+                                 std::to_string(r.record.maxChain) + ", the record is " +
+                                 std::to_string(r.record.maxChain + 1);
+    struct Case {
+        const char* what;
+        std::uint32_t lowDelta;
+        std::uint32_t chainDelta;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"the score", 5, 0, "The replay is not this record's game: " + scoreGap + "."},
+        {"the chain", 0, 1, "The replay is not this record's game: " + chainGap + "."},
+        {"both", 5, 1, "The replay is not this record's game: " + scoreGap + "; " + chainGap + "."},
+    };
+    auto service = start(0);
+    std::int64_t typed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string claim = submitterTarget("claim", r, c.lowDelta, c.chainDelta);
+        const auto json =
+            post(*service, claim + "&format=json", game.bytes, "application/octet-stream");
+        ASSERT_TRUE(json);
+        EXPECT_EQ(json->status, 400);
+        EXPECT_EQ(json->body, "{\"stored\":false,\"error\":\"" + c.reason + "\"}\n");
+
+        ASSERT_EQ(get(*service, claim)->status, 200);  // typed in by hand, then the upload form
+        const auto page =
+            post(*service, std::string(kScript) + "?verify=" + std::to_string(++typed),
+                 uploadBody(game.bytes), uploadType());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->status, 400);
+        EXPECT_TRUE(contains(page->get_header_value("Content-Type"), "text/html"));
+        EXPECT_TRUE(contains(page->body, ranking::escapeHtml(c.reason))) << page->body;
+    }
+    EXPECT_FALSE(contains(entriesJson(*service), "\"verified\":true"));
+}
+
 TEST_P(ReplayFrontDoorTest, TheUploadFormVerifiesTheSubmittersRecordOnlyWhenItsReplayMatches) {
     const PlayedReplay& game = scoringGame();
     const scorefile::Replay& r = game.replay;
@@ -268,7 +320,8 @@ TEST_P(ReplayFrontDoorTest, TheUploadFormVerifiesTheSubmittersRecordOnlyWhenItsR
     EXPECT_TRUE(contains(json, "\"id\":1,\"name\":\"sender\",\"score\":\"" + scoreOf(r) + "\""))
         << json;
     EXPECT_TRUE(contains(json, "\"verified\":true,\"level\":" + std::to_string(r.level) +
-                                   ",\"replay\":\"/ranking/replay/1\"}"))
+                                   ",\"replay\":\"/ranking/replay/1/" +
+                                   ranking::sha256Hex(game.bytes) + "\"}"))
         << json;
     // The record the replay did not match keeps its claim and stays unverified.
     ranking::RankingEntry claim;
@@ -377,13 +430,13 @@ TEST(RankingPage, VerifiedEntriesLinkToTheWatchPageWhenTheGameIsServed) {
     proven.name = "p";
     proven.verified = true;
     proven.level = 9;
+    proven.replayDigest = std::string(32, 'a') + std::string(32, '0');
     ranking::RankingEntry claimed;
     claimed.id = 43;
     claimed.name = "c";
     const std::string served = ranking::rankingPage({proven, claimed}, std::nullopt, "/play/");
-    EXPECT_TRUE(contains(served,
-                         "<td class=\"verified\"><a href=\"/play/?watch=42\">\u2713 level "
-                         "9, watch</a></td>"))
+    EXPECT_TRUE(contains(served, "<td class=\"verified\"><a href=\"/play/?watch=42/" +
+                                     proven.replayDigest + "\">\u2713 level 9, watch</a></td>"))
         << served;
     EXPECT_TRUE(contains(served, "<td class=\"verified\"></td>"));
     EXPECT_FALSE(contains(served, "watch=43"));

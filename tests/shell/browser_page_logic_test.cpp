@@ -80,6 +80,33 @@ TEST(PageOptions, WatchTakesAnEntryNumberOnly) {
     for (const auto& c : cases) EXPECT_EQ(parsePageOptions(c.query).watch, c.watch) << c.query;
 }
 
+// An entry number may come with the SHA-256 of its replay, exactly 64 lowercase hexadecimal
+// digits; anything else after the slash is no watch at all.
+TEST(PageOptions, WatchMayNameTheReplaysDigest) {
+    const std::string digest = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+    const struct {
+        std::string query;
+        std::optional<std::uint64_t> watch;
+        std::string digest;
+    } cases[] = {
+        {"?watch=17/" + digest, 17u, digest},
+        {"?watch=17%2F" + digest, 17u, digest},
+        {"?watch=17", 17u, ""},
+        {"?watch=17/", std::nullopt, ""},
+        {"?watch=17/" + digest.substr(1), std::nullopt, ""},
+        {"?watch=17/" + digest + "0", std::nullopt, ""},
+        {"?watch=17/" + digest.substr(1) + "A", std::nullopt, ""},
+        {"?watch=17/" + digest.substr(2) + "/.", std::nullopt, ""},
+        {"?watch=x/" + digest, std::nullopt, ""},
+        {"?watch=/" + digest, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        const PageOptions options = parsePageOptions(c.query);
+        EXPECT_EQ(options.watch, c.watch) << c.query;
+        EXPECT_EQ(options.watchDigest, c.digest) << c.query;
+    }
+}
+
 TEST(PageOptions, PercentDecodingKeepsMalformedEscapes) {
     EXPECT_EQ(percentDecode("a%20b+c"), "a b c");
     EXPECT_EQ(percentDecode("%4a%4A"), "JJ");

@@ -919,8 +919,9 @@ def case_record(session, args):
           f"an over-long name gave {kind} {text!r}")
     kind, text, entry, links = send_record(session, "ウェブ走者", "ブラウザから")
     check(kind == "ok" and entry, f"sending gave {kind} {text!r}")
-    watch = f"/play/?watch={entry}"
-    check("/ranking/mof_ranking.cgi" in links and watch in links, f"the answer links {links}")
+    watch_prefix = f"/play/?watch={entry}/"
+    check("/ranking/mof_ranking.cgi" in links and
+          any(link.startswith(watch_prefix) for link in links), f"the answer links {links}")
 
     # The ranking shows it verified, with the re-played numbers, and links it to the watch page.
     listing = session.browser.evaluate(
@@ -929,7 +930,10 @@ def case_record(session, args):
     entries = [e for e in listing["entries"] if str(e["id"]) == entry]
     check(len(entries) == 1, f"entry {entry} is not among the verified: {listing}")
     got = entries[0]
-    check(got["verified"] is True and got["replay"] == f"/ranking/replay/{entry}" and
+    digest = got.get("replay", "").rpartition("/")[2]
+    watch = watch_prefix + digest
+    check(got["verified"] is True and got["replay"] == f"/ranking/replay/{entry}/{digest}" and
+          re.fullmatch(r"[0-9a-f]{64}", digest) is not None and
           [got["scoreHigh"], got["scoreLow"], got["chain"]] == played["best"] and
           got["name"] == "ウェブ走者", f"the ranking holds {got}")
     html = session.browser.evaluate(

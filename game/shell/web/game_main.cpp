@@ -265,7 +265,7 @@ int main() {
     startAudio(p);
     if (p.options.watch) {
         // The game starts once its replay has come.
-        replay_page::fetchReplay(*p.options.watch);
+        replay_page::fetchReplay(*p.options.watch, p.options.watchDigest);
         return 0;
     }
     p.services = std::make_unique<Services>(

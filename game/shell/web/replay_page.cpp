@@ -9,9 +9,10 @@ void js_report_watching(double frames);
 // Tells the page that the replay has been played to its end; `disagreement` says why the game
 // played back is not the replay's record, empty when it is.
 void js_report_watch_ended(const char* disagreement);
-// Fetches the ranking's replay of entry `id` (same origin) and hands its bytes to
-// web_watch_replay, or the reason it could not be had to web_watch_failed.
-void js_fetch_replay(const char* entry);
+// Fetches the ranking's replay at "/ranking/replay/" + `name` (same origin: "ID" or
+// "ID/SHA256") and hands its bytes to web_watch_replay, or the reason it could not be had to
+// web_watch_failed.
+void js_fetch_replay(const char* name);
 }  // extern "C"
 
 namespace replay_page {
@@ -26,6 +27,10 @@ void reportWatchEnded(const std::string& disagreement) {
     js_report_watch_ended(disagreement.c_str());
 }
 
-void fetchReplay(std::uint64_t entry) { js_fetch_replay(std::to_string(entry).c_str()); }
+void fetchReplay(std::uint64_t entry, const std::string& digest) {
+    std::string name = std::to_string(entry);
+    if (!digest.empty()) name += "/" + digest;
+    js_fetch_replay(name.c_str());
+}
 
 }  // namespace replay_page

@@ -18,8 +18,9 @@ void reportWatching(std::uint32_t frames);
 // the replay's record, empty when it is.
 void reportWatchEnded(const std::string& disagreement);
 
-// Fetches the ranking's replay of `entry` from the page's own server and hands its bytes to
+// Fetches the ranking's replay of `entry` from the page's own server (from the address that
+// names its bytes when their SHA-256 `digest` is given) and hands its bytes to
 // web_watch_replay, or why it could not be had to web_watch_failed (both exported by the game).
-void fetchReplay(std::uint64_t entry);
+void fetchReplay(std::uint64_t entry, const std::string& digest);
 
 }  // namespace replay_page

@@ -61,10 +61,12 @@ mergeInto(LibraryManager.library, {
             window.gamePage.watchEnded(UTF8ToString(disagreement));
     },
 
-    // Fetches the ranking's replay of entry `id` (same origin) and hands its bytes to
+    // Fetches the ranking's replay at "/ranking/replay/" + `name` ("ID", or "ID/SHA256": the
+    // address that names its bytes, which caches keep) and hands its bytes to
     // web_watch_replay, or the reason it could not be had to web_watch_failed.
-    js_fetch_replay: function (entry) {
-        const id = UTF8ToString(entry);
+    js_fetch_replay: function (name) {
+        const address = UTF8ToString(name);
+        const id = address.split("/")[0];
         const failed = function (text) {
             const size = lengthBytesUTF8(text) + 1;
             const buffer = _malloc(size);
@@ -72,7 +74,7 @@ mergeInto(LibraryManager.library, {
             Module._web_watch_failed(buffer);
             _free(buffer);
         };
-        fetch("/ranking/replay/" + id, { cache: "default" }).then(function (response) {
+        fetch("/ranking/replay/" + address, { cache: "default" }).then(function (response) {
             if (response.status === 404) throw new Error("the ranking holds no replay for entry " + id);
             if (!response.ok) throw new Error("the ranking answered " + response.status);
             return response.arrayBuffer();
