@@ -128,30 +128,25 @@ TEST(WorldListFrame, SaysNoObjectIsOutOnlyWhenNoneIs) {
     EXPECT_TRUE(bottom.animateAndDrift());
 }
 
-TEST(WorldListFields, EachFieldIsKeptAndWrittenApartFromTheOthers) {
-    WorldObject a;
-    a.x = 1;
-    a.y = 2;
-    a.collected = 3;
-    a.frame = 4;
-    a.tick = 5;
-    a.kind = ObjectKind::Hazard;
-    a.labelX = 6;
-    a.labelY = 7;
-    a.labelChain = 8;
-    a.fade = 9;
-    WorldObject b = a;
-    b.x = 11;
-    b.y = 12;
-    b.collected = 13;
-    b.frame = 14;
-    b.tick = 15;
-    b.kind = ObjectKind::Bell;
-    b.labelX = 16;
-    b.labelY = 17;
-    b.labelChain = 18;
-    b.fade = 19;
+// An object whose every field holds a value of its own, from `base` on.
+WorldObject distinctFields(std::int32_t base, ObjectKind kind) {
+    WorldObject o;
+    o.x = base + 1;
+    o.y = base + 2;
+    o.collected = base + 3;
+    o.frame = base + 4;
+    o.tick = base + 5;
+    o.kind = kind;
+    o.labelX = base + 6;
+    o.labelY = base + 7;
+    o.labelChain = base + 8;
+    o.fade = base + 9;
+    return o;
+}
 
+TEST(WorldListFields, EachFieldIsKeptAndWrittenApartFromTheOthers) {
+    const WorldObject a = distinctFields(0, ObjectKind::Hazard);
+    const WorldObject b = distinctFields(10, ObjectKind::Bell);
     WorldList list = {a, a, a};
     list[1] = b;
     list[2].labelY = 27;
