@@ -2,7 +2,12 @@
 // respawn and spawn.
 #include "world_list.h"
 
-WorldObjectFields::operator WorldObject() const {
+namespace {
+
+// An object made of the values of its fields.
+WorldObject objectOf(std::int32_t x, std::int32_t y, std::int32_t collected, std::int32_t frame,
+                     std::int32_t tick, ObjectKind kind, std::int32_t labelX, std::int32_t labelY,
+                     std::int32_t labelChain, std::int32_t fade) {
     WorldObject object;
     object.x = x;
     object.y = y;
@@ -15,6 +20,12 @@ WorldObjectFields::operator WorldObject() const {
     object.labelChain = labelChain;
     object.fade = fade;
     return object;
+}
+
+}  // namespace
+
+WorldObjectFields::operator WorldObject() const {
+    return objectOf(x, y, collected, frame, tick, kind, labelX, labelY, labelChain, fade);
 }
 
 const WorldObjectFields& WorldObjectFields::operator=(const WorldObject& object) const {
@@ -67,8 +78,8 @@ void WorldList::assign(std::size_t count, const WorldObject& object) {
 }
 
 WorldObject WorldList::operator[](std::size_t index) const {
-    // Only reads through the references.
-    return const_cast<WorldList&>(*this)[index];
+    return objectOf(x_[index], y_[index], collected_[index], frame_[index], tick_[index],
+                    kind_[index], labelX_[index], labelY_[index], labelChain_[index], fade_[index]);
 }
 
 WorldObjectFields WorldList::operator[](std::size_t index) {
