@@ -14,11 +14,12 @@ constexpr std::int32_t kJoystick = 0;
 
 // A platform or bell at a random cell of the 32x24 grid.
 void appendOnGrid(WorldList& list, ObjectKind kind, Random& random) {
-    WorldObject& object = list.emplace_back();
+    WorldObject object;
     object.y = 24 * random.r(20);
     object.x = 32 * random.r(20);
     object.kind = kind;
     object.frame = random.r(4);
+    list.push_back(object);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "random.h"
 #include "score_record.h"
 #include "services.h"
-#include "world_object.h"
+#include "world_list.h"
 
 enum class Scene : std::int32_t {
     StartOfPlay = 0,
@@ -71,6 +71,7 @@ public:
 private:
     bool jumpHeld();
     bool moveAndMeetBlocks();
+    void takeReachedBells();
     void drawWorld();
     void drawStatusLine();
 

@@ -5,33 +5,17 @@
 
 #include "data_files.h"
 #include "screen.h"
+#include "world_contact.h"
 
 namespace {
 
 constexpr std::uint32_t kStatusShadow = 0xFFFF007Fu;
 
-constexpr std::int32_t kHazardReach = 12;      // closer than this on both axes ends the game
-constexpr std::int32_t kPlatformReach = 30;    // horizontal reach of landing and riding
-constexpr std::int32_t kBellReach = 25;        // closer than this on both axes takes a bell
 constexpr std::int32_t kFramesPerLevel = 400;  // the level rises when the counter exceeds it
 constexpr std::int32_t kFirstHazardSpawnLevel = 25;
 constexpr std::int32_t kBellSpawnPeriod = 75;
 constexpr std::int32_t kLastBellSpawnLevel = 17;
 constexpr std::int32_t kFallLimitY = 490;
-
-// Closer than `reach` on one axis: a + reach > b and a < b + reach. Both comparisons are
-// always made (`&`, not `&&`), so that the test compiles without a branch: which objects are
-// near the player follows no pattern a branch predictor could learn.
-bool within(std::int32_t a, std::int32_t b, std::int32_t reach) {
-    return (a + reach > b) & (a < b + reach);
-}
-
-// Closer than `reach` on both axes, again without a branch.
-bool near(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t reach) {
-    const bool alongX = within(ax, bx, reach);
-    const bool alongY = within(ay, by, reach);
-    return alongX & alongY;
-}
 
 }  // namespace
 
@@ -57,33 +41,17 @@ void Game::playFrame() {
 
     player.update(services_.input, services_.sound);
 
-    // Three passes: the bells move, the blocks move, come back and meet the player, then the
-    // bells come back and are taken. The generator is drawn in the order of the rules: bells
-    // done fading, then blocks that left the field, then bells that left it. Blocks move
-    // without the fading step: only a taken bell ever fades.
-    for (WorldObject& bell : bells) {
-        bell.animate();
-        bell.move(random);
-    }
+    // The objects take their steps in the rules' order, a pass over a whole list at a time:
+    // the bells animate, drift and fade, the blocks animate, drift, come back and meet the
+    // player, then the bells come back and are taken. The generator is drawn in the order of
+    // the rules: bells done fading, then blocks that left the field, then bells that left it.
+    // Only a taken bell ever fades, so the blocks skip the fading step. A bell that comes back
+    // after fading stands inside the field: only bells out of it after the drift can have left.
+    const bool bellsOut = bells.animateAndDrift();
+    bells.fadeLabels(random);
     const bool unsupported = moveAndMeetBlocks();
-    const std::int32_t px = player.x;  // after a landing; taking bells does not move the player
-    const std::int32_t py = player.y;
-    for (WorldObject& bell : bells) {
-        if (bell.leftField()) respawn(bell, ObjectKind::Bell, random);
-        const bool reached = near(px, py, bell.x, bell.y, kBellReach);
-        const bool takes = (bell.kind == ObjectKind::Bell) & (bell.collected == 0) & reached;
-        if (!takes) continue;
-        services_.sound.play(data_files::kBellSound);
-        ++player.chain;
-        if (player.maxChain < player.chain) player.maxChain = player.chain;
-        player.addScore(player.chain * static_cast<std::uint32_t>(level));
-        bell.collected = 1;
-        bell.fade = 255;
-        bell.labelX = bell.x;
-        bell.labelY = bell.y;
-        bell.labelChain = static_cast<std::int32_t>(player.chain);
-        if (++player.gauge > Player::kMaxGauge) player.gauge = Player::kMaxGauge;
-    }
+    if (bellsOut) respawnBells(bells, random);
+    takeReachedBells();
 
     if (unsupported) player.leavePlatform();
 
@@ -119,7 +87,7 @@ void Game::playFrame() {
     closeFrame(graphics);
 }
 
-// The blocks' frame: each moves, comes back if it left the field, then meets the player:
+// The blocks' frame: they move and come back if they left the field, then meet the player:
 //   - hazard: closer than kHazardReach on both axes ends the game;
 //   - landing: an airborne player falling whose feet crossed or reached a platform's top this
 //     frame lands on the first such platform;
@@ -128,50 +96,42 @@ void Game::playFrame() {
 // Answers whether the player walked off. Every test reads the player as it was before the
 // pass, which is what the rules see: only a landing changes it, and a landing ends the search.
 bool Game::moveAndMeetBlocks() {
-    const std::int32_t px = player.x;
-    const std::int32_t py = player.y;
-    const std::int32_t feet = py + kCell;
-    const std::int32_t prevFeet = player.prevY + kCell;
+    const PlayerPlace place{player.x, player.y, player.prevY + kCell};
     const bool mayLand = player.airborne && player.speedY > 0;
     const bool mayWalkOff = player.standing && player.speedY == 0;
-    bool hit = false;
-    bool landed = false;
-    std::int32_t landingTop = 0;
-    bool anyPlatform = false;
-    bool supported = false;
-    WorldObject* const first = blocks.data();
-    const std::size_t count = blocks.size();
-    for (std::size_t index = 0; index < count; ++index) {
-        WorldObject& block = first[index];
-        block.animate();
-        block.x -= 1;
-        block.y += 2;
-        if (block.leftField()) respawn(block, blockKindAt(index, level), random);
-        const std::int32_t x = block.x;
-        const std::int32_t y = block.y;
-        // Kinds come in long runs (blocks up to the level's index come back as hazards), so
-        // branching on the kind costs little; the distances are tested without branches.
-        if (block.kind == ObjectKind::Hazard) {
-            hit |= near(px, py, x, y, kHazardReach);
-        } else if (block.kind == ObjectKind::Platform) {
-            anyPlatform = true;
-            const bool reach = within(px, x, kPlatformReach);
-            supported |= reach & (feet == y);
-            if (mayLand & reach & (prevFeet <= y) & (feet >= y) & !landed) {
-                landed = true;
-                landingTop = y - kCell;
-            }
-        }
-    }
-    if (hit) {
+    if (blocks.animateAndDrift()) respawnBlocks(blocks, level, random);
+    const BlockContact contact = meetBlocks(blocks, place);
+    if (contact.hit) {
         scene = Scene::GameOver;
         services_.sound.play(data_files::kCrashSound);
     }
-    if (landed) {
-        player.landAt(landingTop);
+    if (mayLand && contact.crossedTop) {
+        player.landAt(firstCrossedTop(blocks, place) - kCell);
         return false;
     }
-    return mayWalkOff && anyPlatform && !supported;
+    return mayWalkOff && contact.anyPlatform && !contact.supported;
+}
+
+// Each bell the player reaches is taken, in index order: it rings, lengthens the chain, scores
+// the chain times the level, shows its chain label where it was taken and adds a gauge unit.
+void Game::takeReachedBells() {
+    const std::int32_t px = player.x;  // after a landing; taking bells does not move the player
+    const std::int32_t py = player.y;
+    if (!takesAnyBell(bells, px, py)) return;
+    for (std::size_t index = 0; index < bells.size(); ++index) {
+        if (!takesBell(bells, index, px, py)) continue;
+        services_.sound.play(data_files::kBellSound);
+        ++player.chain;
+        if (player.maxChain < player.chain) player.maxChain = player.chain;
+        player.addScore(player.chain * static_cast<std::uint32_t>(level));
+        const WorldObjectFields bell = bells[index];
+        bell.collected = 1;
+        bell.fade = 255;
+        bell.labelX = bell.x;
+        bell.labelY = bell.y;
+        bell.labelChain = static_cast<std::int32_t>(player.chain);
+        if (++player.gauge > Player::kMaxGauge) player.gauge = Player::kMaxGauge;
+    }
 }
 
 void Game::drawWorld() {

@@ -1,4 +1,4 @@
-// Animation, motion, respawn, spawn and drawing of world objects.
+// A world object coming back and being drawn.
 #include "world_object.h"
 
 #include <cstdio>
@@ -60,22 +60,4 @@ void respawn(WorldObject& object, ObjectKind kind, Random& random) {
         clearMotion(object);
         object.kind = kind;
     }
-}
-
-void respawnBlocks(WorldList& blocks, std::int32_t level, Random& random) {
-    for (std::size_t index = 0; index < blocks.size(); ++index) {
-        respawn(blocks[index], blockKindAt(index, level), random);
-    }
-}
-
-void respawnBells(WorldList& bells, Random& random) {
-    for (WorldObject& bell : bells) respawn(bell, ObjectKind::Bell, random);
-}
-
-void spawnObject(WorldList& list, ObjectKind kind, Random& random) {
-    WorldObject& object = list.emplace_back();
-    object.x = kFieldWidth;
-    object.y = random.r(480);
-    object.kind = kind;
-    object.frame = random.r(4);
 }
