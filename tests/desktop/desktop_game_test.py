@@ -16,6 +16,9 @@ Cases:
           the title as the reference draws it from the same data (text only), as on Windows
   sound   through a PulseAudio null sink of the test's own: silence at the title, the music
           from the start of play on, and the jump effect over it where Z is pressed
+  desktop_gl  the title equal to the reference on desktop OpenGL: asked for with GAME_DESKTOP_GL=1
+          (OpenGL ES 2 then never tried), and taken by itself when no OpenGL ES 2 context can
+          be made (SDL sent to EGL for it, with no EGL library to load)
   scaled  a 1280 x 960 window shows the title at twice its size; made larger, the field stays
           twice its size, centred on black
 Status 77 (skipped) when the game is not built or the display tools are missing (and for
@@ -199,6 +202,40 @@ def wait_for_reference(desk, window, expected):
     except Failure:
         far = last.get("far", [])
         raise Failure(f"the title differs from the reference in {len(far)} pixels, first {far[:4]}")
+
+
+# The starts of the desktop GL case: SDL makes OpenGL ES 2 contexts through EGL (rather than
+# GLX, where Mesa offers both kinds), so that whether the game tried one shows in its mapped
+# libraries; what the environment adds, whether libEGL must be loaded, and what that shows.
+EGL_FOR_GLES = {"SDL_OPENGL_ES_DRIVER": "1"}
+GL_STARTS = [
+    ("OpenGL ES 2 through EGL", EGL_FOR_GLES, True),
+    ("desktop GL asked for", dict(EGL_FOR_GLES, GAME_DESKTOP_GL="1"), False),
+    ("no EGL library, so no OpenGL ES 2", dict(EGL_FOR_GLES, SDL_VIDEO_EGL_DRIVER="/nonexistent"),
+     False),
+]
+
+
+def maps_egl(process):
+    """Whether the process has libEGL loaded."""
+    return any(Path(line.split()[-1]).name.startswith("libEGL.")
+               for line in Path(f"/proc/{process.pid}/maps").read_text().splitlines()
+               if len(line.split()) >= 6)
+
+
+def case_desktop_gl(desk, args):
+    expected = reference_title(args, desk.work)
+    for what, extra_env, egl in GL_STARTS:
+        process = desk.start_game(extra_env=extra_env)
+        try:
+            wait_for_reference(desk, desk.window(TITLE, shown_by=process), expected)
+            if maps_egl(process) != egl:
+                raise Failure(f"{what}: libEGL is {'not ' if egl else ''}loaded")
+        except Failure as failure:
+            raise Failure(f"{what}: {failure}")
+        finally:
+            end_process(process)
+        print(f"{what}: the title equal to the reference")
 
 
 # Short jumps to alternate sides with pauses between them, as the Windows test walks: most
@@ -510,7 +547,8 @@ def press(desk, key, recorder, hold=0.1):
 
 
 CASES = {"title": case_title, "play": case_play, "escape": case_escape, "second": case_second,
-         "scaled": case_scaled, "missing": case_missing, "sound": case_sound}
+         "scaled": case_scaled,
+         "desktop_gl": case_desktop_gl, "missing": case_missing, "sound": case_sound}
 # The screen and the configured window of each case that needs others than 1024x768 and 640x480.
 DESKTOPS = {"scaled": ((1600, 1200), (1280, 960))}
 
