@@ -11,8 +11,8 @@ Cases:
           accepts and re-plays to the record of score.dat
   escape  Escape ends the game with status 0
   second  a second copy shows the second-copy message in a message box and ends with -1
-  missing without its glyphs, or without a sound device, the game shows the Windows program's
-          warning in a message box and ends with -1; without the files of data/ it shows
+  missing without its glyphs, without a sound device, or with no kind of OpenGL context to be
+          made, the game shows the Windows program's warning in a message box and ends with -1; without the files of data/ it shows
           the title as the reference draws it from the same data (text only), as on Windows
   sound   through a PulseAudio null sink of the test's own: silence at the title, the music
           from the start of play on, and the jump effect over it where Z is pressed
@@ -414,6 +414,7 @@ def box_texts(process):
 WARNING_CAPTION = "警告"
 FAILED_STARTS = [
     ("glyphs", "DirectSpriteの初期化に失敗(*ﾟДﾟ)∂"),
+    ("OpenGL library", "デバイスの初期化に失敗＿|￣|○"),
     ("sound device", "DirectSound関連の不明なエラー\n"
                      "サウンドカードが刺さってなかったりするんじゃないのか？\n"
                      "このエラーメッセージが頻発するならメールщ((ﾟДﾟ#)щ)ｶﾓｰﾝ"),
@@ -428,7 +429,10 @@ def case_missing(desk, args):
     alone.mkdir()
     shutil.copy(args.game, alone / "game")
     starts = {"glyphs": lambda: desk.start_game(program=alone / "game"),
-              "sound device": lambda: desk.start_game(extra_env={"SDL_AUDIODRIVER": "none-such"})}
+              "sound device": lambda: desk.start_game(extra_env={"SDL_AUDIODRIVER": "none-such"}),
+              # SDL sent to EGL for desktop OpenGL too, and no EGL library to load.
+              "OpenGL library": lambda: desk.start_game(extra_env={
+                  "SDL_VIDEO_X11_FORCE_EGL": "1", "SDL_VIDEO_EGL_DRIVER": "/nonexistent"})}
     for what, text in FAILED_STARTS:
         process = starts[what]()
         box = desk.window(WARNING_CAPTION, shown_by=process)
