@@ -79,12 +79,11 @@ std::unique_ptr<SdlGles2Window> SdlGles2Window::open(const char* title, int widt
         if (SDL_GL_MakeCurrent(lastWindow, context) == 0 && loadCalls(api) &&
             (!desktopGl || hasFramebuffers(api))) {
             SDL_GL_SetSwapInterval(0);
-            return std::unique_ptr<SdlGles2Window>(
-                new SdlGles2Window(lastWindow, context, api, desktopGl));
+            return std::unique_ptr<SdlGles2Window>(new SdlGles2Window(lastWindow, context, api));
         }
         SDL_GL_DeleteContext(context);
     }
-    return std::unique_ptr<SdlGles2Window>(new SdlGles2Window(lastWindow, nullptr, {}, false));
+    return std::unique_ptr<SdlGles2Window>(new SdlGles2Window(lastWindow, nullptr, {}));
 }
 
 SdlGles2Window::~SdlGles2Window() {

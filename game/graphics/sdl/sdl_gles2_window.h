@@ -29,9 +29,6 @@ public:
     // False when no context could be made for the window.
     bool ready() const { return context_ != nullptr; }
 
-    // True when the context is desktop OpenGL rather than OpenGL ES 2.
-    bool desktopGl() const { return desktopGl_; }
-
     SDL_Window* window() const { return window_; }
 
     // The context's calls, for the device.
@@ -41,11 +38,10 @@ public:
     void swapBuffers() override;
 
 private:
-    SdlGles2Window(SDL_Window* window, SDL_GLContext context, const gles2::Api& api, bool desktopGl)
-        : window_(window), context_(context), api_(api), desktopGl_(desktopGl) {}
+    SdlGles2Window(SDL_Window* window, SDL_GLContext context, const gles2::Api& api)
+        : window_(window), context_(context), api_(api) {}
 
     SDL_Window* window_;
     SDL_GLContext context_;
     gles2::Api api_;
-    bool desktopGl_;
 };
