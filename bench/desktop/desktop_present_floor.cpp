@@ -1,5 +1,5 @@
 // desktop-present-floor [SECONDS]: the least the desktop game can do at 60 frames per second:
-// a 640 x 480 window whose OpenGL ES 2 context (made as the game makes it) is cleared to grey
+// a 640 x 480 window whose context (made as the game makes it) is cleared to grey
 // and swapped every frame, paced by the game's frame pacer, for SECONDS seconds (20 by
 // default) or until the window is closed. Its CPU cost and its time to the first picture are
 // the floor the game's own are compared with.
@@ -18,14 +18,13 @@ int main(int argc, char** argv) {
     Random random;
     FramePacer pacer(platform, random);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
-    SdlGles2Window::requestContext();
-    SDL_Window* window = SDL_CreateWindow("present-floor", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_OPENGL);
+    SDL_Window* window = nullptr;
     int status = 1;
     {
-        SdlGles2Window context(window);
-        if (context.ready()) {
-            const gles2::Api& gl = context.api();
+        const auto context = SdlGles2Window::open("present-floor", 640, 480, 0);
+        window = context->window();
+        if (context->ready()) {
+            const gles2::Api& gl = context->api();
             pacer.restart();
             bool open = true;
             for (int frame = 0; open && frame < seconds * 60; ++frame) {
@@ -33,7 +32,7 @@ int main(int argc, char** argv) {
                 while (SDL_PollEvent(&event)) open = open && event.type != SDL_QUIT;
                 gl.clearColor(0.5f, 0.5f, 0.5f, 1.0f);
                 gl.clear(gles2::kColorBufferBit);
-                context.swapBuffers();
+                context->swapBuffers();
                 pacer.waitNextFrame(60);
             }
             status = 0;

@@ -11,11 +11,14 @@ Cases:
           accepts and re-plays to the record of score.dat
   escape  Escape ends the game with status 0
   second  a second copy shows the second-copy message in a message box and ends with -1
-  missing without its glyphs, or without a sound device, the game shows the Windows program's
-          warning in a message box and ends with -1; without the files of data/ it shows
+  missing without its glyphs, without a sound device, or with no kind of OpenGL context to be
+          made, the game shows the Windows program's warning in a message box and ends with -1; without the files of data/ it shows
           the title as the reference draws it from the same data (text only), as on Windows
   sound   through a PulseAudio null sink of the test's own: silence at the title, the music
           from the start of play on, and the jump effect over it where Z is pressed
+  desktop_gl  the title equal to the reference on desktop OpenGL: asked for with GAME_DESKTOP_GL=1
+          (OpenGL ES 2 then never tried), and taken by itself when no OpenGL ES 2 context can
+          be made (SDL sent to EGL for it, with no EGL library to load)
   scaled  a 1280 x 960 window shows the title at twice its size; made larger, the field stays
           twice its size, centred on black
 Status 77 (skipped) when the game is not built or the display tools are missing (and for
@@ -201,6 +204,40 @@ def wait_for_reference(desk, window, expected):
         raise Failure(f"the title differs from the reference in {len(far)} pixels, first {far[:4]}")
 
 
+# The starts of the desktop GL case: SDL makes OpenGL ES 2 contexts through EGL (rather than
+# GLX, where Mesa offers both kinds), so that whether the game tried one shows in its mapped
+# libraries; what the environment adds, whether libEGL must be loaded, and what that shows.
+EGL_FOR_GLES = {"SDL_OPENGL_ES_DRIVER": "1"}
+GL_STARTS = [
+    ("OpenGL ES 2 through EGL", EGL_FOR_GLES, True),
+    ("desktop GL asked for", dict(EGL_FOR_GLES, GAME_DESKTOP_GL="1"), False),
+    ("no EGL library, so no OpenGL ES 2", dict(EGL_FOR_GLES, SDL_VIDEO_EGL_DRIVER="/nonexistent"),
+     False),
+]
+
+
+def maps_egl(process):
+    """Whether the process has libEGL loaded."""
+    return any(Path(line.split()[-1]).name.startswith("libEGL.")
+               for line in Path(f"/proc/{process.pid}/maps").read_text().splitlines()
+               if len(line.split()) >= 6)
+
+
+def case_desktop_gl(desk, args):
+    expected = reference_title(args, desk.work)
+    for what, extra_env, egl in GL_STARTS:
+        process = desk.start_game(extra_env=extra_env)
+        try:
+            wait_for_reference(desk, desk.window(TITLE, shown_by=process), expected)
+            if maps_egl(process) != egl:
+                raise Failure(f"{what}: libEGL is {'not ' if egl else ''}loaded")
+        except Failure as failure:
+            raise Failure(f"{what}: {failure}")
+        finally:
+            end_process(process)
+        print(f"{what}: the title equal to the reference")
+
+
 # Short jumps to alternate sides with pauses between them, as the Windows test walks: most
 # games collect a bell and so set a first record. Each step holds its keys together for its time.
 WALK = [(("Left", "z"), 0.17), ((), 0.33), (("Right", "z"), 0.17), ((), 0.33)]
@@ -377,6 +414,7 @@ def box_texts(process):
 WARNING_CAPTION = "警告"
 FAILED_STARTS = [
     ("glyphs", "DirectSpriteの初期化に失敗(*ﾟДﾟ)∂"),
+    ("OpenGL library", "デバイスの初期化に失敗＿|￣|○"),
     ("sound device", "DirectSound関連の不明なエラー\n"
                      "サウンドカードが刺さってなかったりするんじゃないのか？\n"
                      "このエラーメッセージが頻発するならメールщ((ﾟДﾟ#)щ)ｶﾓｰﾝ"),
@@ -391,7 +429,10 @@ def case_missing(desk, args):
     alone.mkdir()
     shutil.copy(args.game, alone / "game")
     starts = {"glyphs": lambda: desk.start_game(program=alone / "game"),
-              "sound device": lambda: desk.start_game(extra_env={"SDL_AUDIODRIVER": "none-such"})}
+              "sound device": lambda: desk.start_game(extra_env={"SDL_AUDIODRIVER": "none-such"}),
+              # SDL sent to EGL for desktop OpenGL too, and no EGL library to load.
+              "OpenGL library": lambda: desk.start_game(extra_env={
+                  "SDL_VIDEO_X11_FORCE_EGL": "1", "SDL_VIDEO_EGL_DRIVER": "/nonexistent"})}
     for what, text in FAILED_STARTS:
         process = starts[what]()
         box = desk.window(WARNING_CAPTION, shown_by=process)
@@ -510,7 +551,8 @@ def press(desk, key, recorder, hold=0.1):
 
 
 CASES = {"title": case_title, "play": case_play, "escape": case_escape, "second": case_second,
-         "scaled": case_scaled, "missing": case_missing, "sound": case_sound}
+         "scaled": case_scaled,
+         "desktop_gl": case_desktop_gl, "missing": case_missing, "sound": case_sound}
 # The screen and the configured window of each case that needs others than 1024x768 and 640x480.
 DESKTOPS = {"scaled": ((1600, 1200), (1280, 960))}
 

@@ -45,7 +45,9 @@ SourceRect shifted(const SourceRect& rect, Region by) {
 }
 
 // Screen pixels to clip space; the diffuse colour arrives as the bytes of an ARGB value in
-// memory (B, G, R, A). Glyphs are kept as white with their coverage as alpha.
+// memory (B, G, R, A). Glyphs are kept as white with their coverage as alpha. Without a
+// version line the sources are GLSL ES 1.00 on OpenGL ES 2 and WebGL and GLSL 1.10 on desktop
+// OpenGL, which has no precision qualifiers: the fragment shader's precision is for GL_ES only.
 constexpr const char* kVertexShader = R"(
 attribute vec2 aPosition;
 attribute vec4 aColour;
@@ -59,7 +61,9 @@ void main() {
 }
 )";
 constexpr const char* kFragmentShader = R"(
+#ifdef GL_ES
 precision mediump float;
+#endif
 uniform sampler2D uTexture;
 varying vec4 vColour;
 varying vec2 vTexel;

@@ -197,14 +197,12 @@ int main(int /*argc*/, char** /*argv*/) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         failStartup(nullptr, graphicsFailureText(kNoVideo), shell_texts::kWarningCaption);
     }
-    SdlGles2Window::requestContext();
     const std::string title = utf8FromCp932(shell_texts::kWindowTitle);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (settings.fullScreen != 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    devices.window =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         std::max(settings.width, 1), std::max(settings.height, 1), flags);
-    devices.context = std::make_unique<SdlGles2Window>(devices.window);
+    devices.context = SdlGles2Window::open(title.c_str(), std::max(settings.width, 1),
+                                           std::max(settings.height, 1), flags);
+    devices.window = devices.context->window();
     if (!devices.context->ready()) {
         failStartup(devices.window, graphicsFailureText(kNoContext), shell_texts::kWarningCaption);
     }
