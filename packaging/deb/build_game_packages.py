@@ -98,7 +98,10 @@ def build_deb(version: str, game: Path, ranksend: Path, glyphs: Path, out: Path)
         install(FILES / "copyright", share / "doc/mofura/copyright", 0o644)
         install(FONT_LICENCE, share / "doc/mofura/font-licence.txt", 0o644)
         gzip_file((FILES / "changelog").read_bytes(), share / "doc/mofura/changelog.gz")
-        write_control(root, PACKAGE, version, MAINTAINER, shlib_depends(PACKAGE, programs),
+        # SDL opens the GL library at run time, so no linked library names it: the game draws
+        # through OpenGL ES 2 (EGL) or, where that is missing, desktop OpenGL (GLX).
+        depends = shlib_depends(PACKAGE, programs) + ", libegl1 | libgl1, libgles2 | libgl1"
+        write_control(root, PACKAGE, version, MAINTAINER, depends,
                       f"Section: games\nPriority: optional\n{DESCRIPTION}", [])
         return pack(root, out, f"{PACKAGE}_{version}_amd64.deb")
 

@@ -147,6 +147,8 @@ class GamePackages(unittest.TestCase):
                          ["mofura", VERSION, "amd64", "games"])
         for library in ("libsdl2-2.0-0", "libgtk-3-0", "libc6"):
             self.assertRegex(field("Depends"), rf"(^|, ){library} \(>= [^)]+\)")
+        # The GL libraries SDL opens itself: OpenGL ES 2 through EGL, or desktop OpenGL.
+        self.assertIn("libgles2 | libgl1", field("Depends"))
 
     def test_tarball_holds_the_unpacked_folder(self) -> None:
         self.assertEqual(self.tarball.name, f"{TOP}.tar.gz")
