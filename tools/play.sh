@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the desktop game (the linux preset: SDL 2, OpenGL ES 2) and plays it from the
+# Builds the desktop game and ranksend (the linux preset: SDL 2, OpenGL ES 2) and plays the game from the
 # repository's config.ini and data/: on the user's display when there is one, otherwise a
 # short scripted game on a virtual display whose screenshots it saves (see
 # tools/play_desktop.py).
@@ -61,5 +61,5 @@ if [ "${1:-}" = "--wine" ]; then
 fi
 
 cmake --preset linux
-cmake --build --preset linux --target game
+cmake --build --preset linux --target game ranksend
 PYTHONPATH="$root/tools" PYTHONDONTWRITEBYTECODE=1 exec python3 tools/play_desktop.py
