@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the desktop game and ranksend (the linux preset: SDL 2, OpenGL ES 2) and plays the game from the
-# repository's config.ini and data/: on the user's display when there is one, otherwise a
-# short scripted game on a virtual display whose screenshots it saves (see
+# Builds the desktop game and ranksend (the linux preset: SDL 2, OpenGL ES 2) and plays the
+# game from the repository's config.ini and data/: on the user's display when there is one,
+# otherwise a short scripted game on a virtual display whose screenshots it saves (see
 # tools/play_desktop.py).
 #
 # With --wine: the same with the 64-bit Windows game under Wine (see tools/play_game.py).
