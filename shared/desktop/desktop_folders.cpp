@@ -41,16 +41,18 @@ DesktopFolders desktopFolders(const DesktopSurroundings& surroundings) {
     return {true, dataFolder, userFolderFrom(surroundings)};
 }
 
+bool isExistingFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 DesktopFolders currentDesktopFolders() {
     std::vector<char> buffer(4096);
     const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     std::string executable = length > 0 ? std::string(buffer.data(), std::size_t(length)) : "";
     DesktopSurroundings surroundings;
     surroundings.executableFolder = parentOf(executable);
-    surroundings.isFolder = [](const std::string& path) {
-        struct stat info {};
-        return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    };
+    surroundings.isFolder = isExistingFolder;
     surroundings.environment = [](const char* name) -> std::optional<std::string> {
         const char* value = std::getenv(name);
         if (!value) return std::nullopt;

@@ -37,3 +37,6 @@ DesktopFolders desktopFolders(const DesktopSurroundings& surroundings);
 
 // The same decision on the running process (/proc/self/exe, the real environment).
 DesktopFolders currentDesktopFolders();
+
+// Whether `path` names an existing folder on this system.
+bool isExistingFolder(const std::string& path);

@@ -7,18 +7,13 @@
 
 namespace {
 
-bool isFolder(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // mkdir -p with mode 0700 for every folder it makes (the XDG rule for the user's data folders).
 bool makeFolderWithParents(const std::string& folder) {
     if (folder.empty() || folder.front() != '/') return false;
     for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
         const std::string part = folder.substr(0, end);
         if (!part.empty() && part.back() != '/' && ::mkdir(part.c_str(), 0700) != 0 &&
-            !(errno == EEXIST && isFolder(part)))
+            !(errno == EEXIST && isExistingFolder(part)))
             return false;
         if (end == std::string::npos) return true;
     }
