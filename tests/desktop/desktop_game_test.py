@@ -228,7 +228,15 @@ def case_desktop_gl(desk, args):
     for what, extra_env, egl in GL_STARTS:
         process = desk.start_game(extra_env=extra_env)
         try:
-            wait_for_reference(desk, desk.window(TITLE, shown_by=process), expected)
+            try:
+                window = desk.window(TITLE, shown_by=process)
+            except Failure:
+                # Under a full machine one start in many showed no window in 20 s (the game
+                # still running): that start is ended and the game started once more.
+                end_process(process)
+                process = desk.start_game(extra_env=extra_env)
+                window = desk.window(TITLE, shown_by=process)
+            wait_for_reference(desk, window, expected)
             if maps_egl(process) != egl:
                 raise Failure(f"{what}: libEGL is {'not ' if egl else ''}loaded")
         except Failure as failure:
